@@ -1,0 +1,18 @@
+// Console operations shared by every dialogue, built on the console's own.
+#include "runtime/console.h"
+
+#include <string>
+
+namespace voq {
+
+void write_integer(Console& console, long long value) { console.write_text(std::to_string(value)); }
+
+void hit_any_key(Console& console) {
+  console.new_line();
+  console.new_line();
+  console.write_text("   Hit any key to continue.");
+  // An extended key is one key press: take its scan code too.
+  if (console.read_char() == 0) console.read_char();
+}
+
+}  // namespace voq

@@ -1,0 +1,68 @@
+// The console that every dialogue talks to: numbered windows on the 25x80 screen,
+// output at the cursor of the current window, and keyboard input. The screen
+// console draws real windows; the plain console runs the same dialogues line by
+// line without them.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace voq {
+
+// Thrown by read_char and read_line when the key source has nothing left to
+// give (end of a key script, end of standard input). The program's entry turns
+// it into its exit status; dialogues never catch it.
+struct EndOfInput {};
+
+// Screen attributes used by the system.
+constexpr int normal_attribute = 7;     // light grey on black
+constexpr int inverse_attribute = 112;  // black on light grey
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // A new current window on top, cleared. A non-zero frame attribute draws a
+  // single-line box with the title centred in its top line; the inside is then
+  // two rows and two columns smaller. Making a window whose number is open
+  // replaces that window. A window outside the screen is a FatalError.
+  virtual void make_window(int number, int screen_attribute, int frame_attribute,
+                           std::string_view title, int top, int left, int height, int width) = 0;
+  // Makes that window current and brings it to the front.
+  virtual void select_window(int number) = 0;
+  // Blanks the inside of the current window; the cursor goes to its top left.
+  virtual void clear_window() = 0;
+  // Removes the current window; the window current before it is current again.
+  virtual void remove_window() = 0;
+
+  // Positions are inside the current window, counted from 0. A field outside
+  // the window is a FatalError.
+  virtual void set_cursor(int row, int column) = 0;
+  virtual void field_attribute(int row, int column, int length, int attribute) = 0;
+  // Writes text cut or padded with blanks to length; the cursor does not move.
+  virtual void field_text(int row, int column, int length, std::string_view text) = 0;
+  // The size of the current window's inside.
+  virtual int window_rows() const = 0;
+  virtual int window_columns() const = 0;
+
+  // Output at the cursor, wrapping at the right edge and scrolling at the
+  // bottom of the window's inside. Texts are code page 437 bytes.
+  virtual void write_text(std::string_view text) = 0;
+  // Moves to column 0 of the next line, scrolling at the bottom.
+  virtual void new_line() = 0;
+
+  // Echoing line editor: at most 127 characters, Backspace removes the last
+  // one, Enter ends the line and writes nothing more. Empty when the user
+  // leaves with Esc.
+  virtual std::optional<std::string> read_line() = 0;
+  // One key, not shown: a code page 437 code, or 0 followed on the next call
+  // by the scan code of an extended key.
+  virtual int read_char() = 0;
+};
+
+// Writes a whole number at the cursor.
+void write_integer(Console& console, long long value);
+// Two line ends, "   Hit any key to continue.", then one key read without echo.
+void hit_any_key(Console& console);
+
+}  // namespace voq

@@ -1,0 +1,26 @@
+// The one exception type of the program: a fatal run-time error. It is thrown
+// where the fault is found and caught only by the program's entry, which shows
+// the number and message and then "Program interrupted".
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace voq {
+
+class FatalError : public std::runtime_error {
+ public:
+  FatalError(int number, const std::string& message)
+      : std::runtime_error(message), number_(number) {}
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// Error numbers shown with the message.
+constexpr int window_outside_screen = 1;
+constexpr int field_outside_window = 2;
+constexpr int out_of_memory = 3;
+constexpr int arithmetic_fault = 4;
+
+}  // namespace voq

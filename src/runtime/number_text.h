@@ -1,0 +1,30 @@
+// Names and reals as voq shows, stores and re-reads them.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace voq {
+
+class Console;
+
+// A letter (code page 437 letter classes included) followed by letters,
+// digits or underscores. The empty text is not a name text.
+bool is_name_text(std::string_view text);
+// Letter classes of code page 437, byte for byte.
+bool is_lower_case_letter(unsigned char character);
+bool is_upper_case_letter(unsigned char character);
+bool is_letter(unsigned char character);
+
+// The value of a number as a user types it; empty when the text is not one.
+std::optional<double> number_value(std::string_view text);
+// The single text form of a real: screen, listing, rule file and formulas.
+// Eleven significant digits; never fails.
+std::string number_text(double value);
+
+// Writes number_text of the value at the cursor.
+void write_real(Console& console, double value);
+// read_line, then number_value of the line; empty on Esc or when not a number.
+std::optional<double> read_real(Console& console);
+
+}  // namespace voq
