@@ -58,7 +58,20 @@ class Console {
   // One key, not shown: a code page 437 code, or 0 followed on the next call
   // by the scan code of an extended key.
   virtual int read_char() = 0;
+
+  // Answers given in advance, as a batch consultation's answers file gives
+  // them. The subject is a condition's text, or "$" and a formula variable's
+  // lower-case name. Empty: ask the user as usual. The screen console has none.
+  virtual std::optional<std::string> prepared_answer(std::string_view /*subject*/) {
+    return std::nullopt;
+  }
+  // Told of every answer a question accepted, prepared or typed, in order.
+  virtual void record_answer(std::string_view /*subject*/, std::string_view /*answer*/) {}
 };
+
+// The line that answers a question about the subject: the prepared answer,
+// written at the cursor as if it had been typed, else read_line. Empty on Esc.
+std::optional<std::string> read_answer(Console& console, std::string_view subject);
 
 // Writes a whole number at the cursor.
 void write_integer(Console& console, long long value);
