@@ -1,0 +1,155 @@
+// Certainty arithmetic, evaluated in the order written in double precision.
+#include "infer/certainty.h"
+
+#include <string>
+
+#include "infer/consultation_stopped.h"
+#include "kb/vocabulary.h"
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+// A zero that comes out of a product, quotient or sum is +0.0 whatever the
+// signs of the operands, so results never show as "-0".
+double without_negative_zero(double value) {
+  return value == 0.0 ? 0.0 : value;
+}
+double product(double a, double b) {
+  return without_negative_zero(a * b);
+}
+double sum(double a, double b) {
+  return without_negative_zero(a + b);
+}
+double difference(double a, double b) {
+  return without_negative_zero(a - b);
+}
+double quotient(double a, double b) {
+  return without_negative_zero(a / b);
+}
+
+struct PolarityRow {
+  std::string_view polarity_a;
+  double sign_a;
+  std::string_view polarity_b;
+  double sign_b;
+};
+
+// Searched front to end; the first row holding both texts gives the signs.
+constexpr PolarityRow polarity_table[] = {
+    {positive, +1.0, dummy, 0.0},     {negative, -1.0, dummy, 0.0},
+    {positive, +1.0, positive, +1.0}, {positive, +1.0, negative, -1.0},
+    {negative, -1.0, positive, +1.0}, {negative, -1.0, negative, -1.0},
+};
+
+using Choose = double (*)(double, double);
+
+// AND and OR differ only in how the two signed premises are merged.
+std::optional<double> two_premise_contribution(Choose choose, std::string_view reversibility,
+                                               std::string_view polarity1, double premise1,
+                                               std::string_view polarity2, double premise2,
+                                               double rule_certainty) {
+  const auto signs = polarity_signs(polarity1, polarity2);
+  if (!signs) return std::nullopt;
+  const double merged = choose(product(signs->first, premise1), product(signs->second, premise2));
+  const auto factor = reversibility_factor(reversibility, merged);
+  if (!factor) return std::nullopt;
+  return product(product(merged, rule_certainty), *factor);
+}
+
+}  // namespace
+
+std::optional<double> polarity_sign(std::string_view polarity) {
+  for (const PolarityRow& row : polarity_table)
+    if (row.polarity_a == polarity && row.polarity_b == dummy) return row.sign_a;
+  return std::nullopt;
+}
+
+std::optional<std::pair<double, double>> polarity_signs(std::string_view polarity1,
+                                                        std::string_view polarity2) {
+  for (const PolarityRow& row : polarity_table)
+    if (row.polarity_a == polarity1 && row.polarity_b == polarity2)
+      return std::pair{row.sign_a, row.sign_b};
+  return std::nullopt;
+}
+
+std::optional<double> reversibility_factor(std::string_view reversibility, double value) {
+  if (reversibility == reversible) return 1.0;
+  if (reversibility != not_reversible) return std::nullopt;
+  // -0.0 >= 0.0 holds, so a negative zero passes like a zero.
+  if (value >= 0.0) return 1.0;
+  if (value < 0.0) return 0.0;
+  return std::nullopt;  // not a number: neither side of zero
+}
+
+double min_value(double a, double b) {
+  return b <= a ? b : a;
+}
+double max_value(double a, double b) {
+  return b >= a ? b : a;
+}
+
+double abs_value(double x) {
+  if (x == 0.0) return 0.0;
+  if (x > 0.0) return x;
+  return difference(0.0, x);
+}
+
+std::optional<double> simple_contribution(std::string_view reversibility,
+                                          std::string_view polarity1, double rule_certainty,
+                                          double premise) {
+  // The reversibility test looks at the premise itself, before NOT applies.
+  const auto factor = reversibility_factor(reversibility, premise);
+  if (!factor) return std::nullopt;
+  const auto sign = polarity_sign(polarity1);
+  if (!sign) return std::nullopt;
+  return product(product(product(*sign, rule_certainty), premise), *factor);
+}
+
+std::optional<double> and_contribution(std::string_view reversibility, std::string_view polarity1,
+                                       double premise1, std::string_view polarity2, double premise2,
+                                       double rule_certainty) {
+  return two_premise_contribution(min_value, reversibility, polarity1, premise1, polarity2,
+                                  premise2, rule_certainty);
+}
+
+std::optional<double> or_contribution(std::string_view reversibility, std::string_view polarity1,
+                                      double premise1, std::string_view polarity2, double premise2,
+                                      double rule_certainty) {
+  return two_premise_contribution(max_value, reversibility, polarity1, premise1, polarity2,
+                                  premise2, rule_certainty);
+}
+
+std::optional<double> formula_contribution(std::string_view reversibility,
+                                           std::string_view polarity1, double formula_value,
+                                           double rule_certainty) {
+  const auto sign = polarity_sign(polarity1);
+  if (!sign) return std::nullopt;
+  const double signed_value = product(formula_value, *sign);
+  const auto factor = reversibility_factor(reversibility, signed_value);
+  if (!factor) return std::nullopt;
+  return product(product(signed_value, rule_certainty), *factor);
+}
+
+double combine_two(double x, double y) {
+  // Full-strength opposites cancel before the general case could divide by zero.
+  if (x == -1.0 && y == +1.0) return 0.0;
+  if (x == +1.0 && y == -1.0) return 0.0;
+  if (x >= 0.0 && y >= 0.0) return difference(sum(x, y), product(x, y));
+  if (x < 0.0 && y < 0.0) return sum(sum(x, y), product(x, y));
+  const double denominator = difference(1.0, min_value(abs_value(x), abs_value(y)));
+  if (denominator == 0.0)
+    throw ConsultationStopped("The certainties " + number_text(x) + " and " + number_text(y) +
+                              " cannot be combined: that would divide by zero.");
+  return quotient(sum(x, y), denominator);
+}
+
+std::optional<double> combine_certainties(const std::vector<double>& contributions) {
+  if (contributions.empty()) return std::nullopt;
+  double combined = contributions.front();
+  for (std::size_t next = 1; next < contributions.size(); ++next)
+    combined = combine_two(combined, contributions[next]);
+  return combined;
+}
+
+}  // namespace voq
