@@ -1,0 +1,89 @@
+// Asking a condition, and the why-or-continue pause after a formula.
+#include "dialogue/condition_question.h"
+
+#include <optional>
+#include <string>
+
+#include "dialogue/why_chain.h"
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+void show_question(Console& console, std::string_view condition) {
+  console.new_line();
+  console.clear_window();
+  console.write_text("For this condition:");
+  console.new_line();
+  console.new_line();
+  console.write_text("    ");
+  console.write_text(condition);
+  console.new_line();
+  console.new_line();
+  console.write_text("Type y(yes), n(no), or w(why),");
+  console.new_line();
+  console.write_text(" or give a certainty (-1.0 to +1.0).");
+  console.new_line();
+  console.new_line();
+}
+
+// The certainty an answer stands for; empty when the question must be shown
+// again. Any answer that is not "w" ends a why walk, even one that is then
+// refused, so the next "w" starts again from the innermost implication.
+std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
+                                       const std::string& answer) {
+  if (!is_name_text(answer)) {
+    restore_why_chain(kb);
+    return number_value(answer);
+  }
+  if (answer == "y") {
+    restore_why_chain(kb);
+    return 1.0;
+  }
+  if (answer == "n") {
+    restore_why_chain(kb);
+    return -1.0;
+  }
+  if (answer == "w") why_step(kb, console);
+  return std::nullopt;
+}
+
+void show_why_or_continue(Console& console) {
+  console.new_line();
+  console.new_line();
+  console.write_text("To see the reason for these questions, ");
+  console.write_text("or for this processing.");
+  console.new_line();
+  console.write_text("type w(why).  Otherwise type c(continue).");
+  console.new_line();
+}
+
+}  // namespace
+
+double ask_condition(KnowledgeBase& kb, Console& console, std::string_view condition) {
+  for (;;) {
+    show_question(console, condition);
+    const auto answer = read_answer(console, condition);
+    if (!answer) continue;
+    const auto certainty = answer_certainty(kb, console, *answer);
+    if (!certainty) continue;
+    console.record_answer(condition, *answer);
+    kb.evidence.add_front(Evidence{std::string(condition), *certainty});
+    return *certainty;
+  }
+}
+
+void why_or_continue(KnowledgeBase& kb, Console& console) {
+  for (;;) {
+    show_why_or_continue(console);
+    const auto answer = console.read_line();
+    if (!answer) continue;
+    if (*answer == "c") {
+      restore_why_chain(kb);
+      return;
+    }
+    if (*answer == "w") why_step(kb, console);
+  }
+}
+
+}  // namespace voq

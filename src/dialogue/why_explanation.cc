@@ -1,0 +1,111 @@
+// Explanations of one why-chain record, in three forms by kind.
+#include "dialogue/why_explanation.h"
+
+#include "kb/vocabulary.h"
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kind_phrases[] = {
+    {and_kind, " an and implication"},
+    {or_kind, " an or implication"},
+    {simple_kind, " a simple implication"},
+    {formula_kind, " a formula implication"},
+};
+
+constexpr std::pair<std::string_view, std::string_view> polarity_phrases[] = {
+    {positive, "as you see it."},
+    {negative, "prefaced by not."},
+};
+
+void write_line(Console& console, std::string_view text) {
+  console.write_text(text);
+  console.new_line();
+}
+
+void begin_explanation(Console& console) {
+  console.clear_window();
+  console.new_line();
+  write_line(console, "I am trying to use an inference rule of the type ");
+}
+
+void write_conclusion(Console& console, std::string_view conclusion) {
+  console.write_text("    ");
+  write_line(console, conclusion);
+}
+
+// The premise line, then how it is used; false, with only the premise line
+// written, when the polarity is unknown.
+bool write_premise(Console& console, std::string_view number, std::string_view premise,
+                   std::string_view polarity) {
+  console.write_text("Premise " + std::string(number) + " is: ");
+  write_line(console, premise);
+  const auto phrase = polarity_phrase(polarity);
+  if (!phrase) return false;
+  console.write_text("    This premise will be used ");
+  write_line(console, *phrase);
+  return true;
+}
+
+void write_rule_certainty(Console& console, double certainty) {
+  console.write_text("The certainty of the implication is: ");
+  write_real(console, certainty);
+  console.new_line();
+}
+
+bool explain_two_premises(Console& console, const VoqRecord& record) {
+  begin_explanation(console);
+  const auto phrase = kind_phrase(record.kind);
+  if (!phrase) return false;
+  console.write_text(*phrase);
+  write_line(console, ", to support the conclusion: ");
+  write_conclusion(console, record.conclusion);
+  if (!write_premise(console, "1", record.premise1, record.polarity1)) return false;
+  if (!write_premise(console, "2", record.premise2, record.polarity2)) return false;
+  write_rule_certainty(console, record.certainty);
+  return true;
+}
+
+bool explain_simple(Console& console, const VoqRecord& record) {
+  begin_explanation(console);
+  write_line(console, "simple implication, to support the conclusion: ");
+  write_conclusion(console, record.conclusion);
+  if (!write_premise(console, "1", record.premise1, record.polarity1)) return false;
+  write_rule_certainty(console, record.certainty);
+  return true;
+}
+
+// A formula premise is always reported "as you see it", whatever its polarity.
+void explain_formula(Console& console, const VoqRecord& record) {
+  begin_explanation(console);
+  write_line(console, "with a formula, to support the conclusion: ");
+  write_conclusion(console, record.conclusion);
+  console.write_text("Premise 1 is:  ");
+  write_line(console, record.premise1);
+  write_line(console, "    This premise will be used as you see it.");
+  write_rule_certainty(console, record.certainty);
+}
+
+}  // namespace
+
+std::optional<std::string_view> kind_phrase(std::string_view kind) {
+  for (const auto& [letter, phrase] : kind_phrases)
+    if (letter == kind) return phrase;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> polarity_phrase(std::string_view polarity) {
+  for (const auto& [text, phrase] : polarity_phrases)
+    if (text == polarity) return phrase;
+  return std::nullopt;
+}
+
+bool explain_rule(Console& console, const VoqRecord& record) {
+  if (record.kind == simple_kind) return explain_simple(console, record);
+  if (record.kind != formula_kind) return explain_two_premises(console, record);
+  explain_formula(console, record);
+  return true;
+}
+
+}  // namespace voq
