@@ -1,0 +1,327 @@
+// The ncursesw terminal: drawing the screen, translating keys, and giving the
+// terminal back however the program ends.
+#define NCURSES_WIDECHAR 1
+#include "runtime/curses_terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "runtime/console.h"
+#include "runtime/cp437.h"
+#include "runtime/fatal_error.h"
+
+namespace voq {
+namespace {
+
+// How long an Esc waits for the rest of a key's sequence, in milliseconds.
+constexpr int escape_delay = 25;
+// Reads that fail one after another before the input counts as ended.
+constexpr int failed_reads_at_end = 16;
+
+struct DosKey {
+  int code;
+  int scan = 0;  // with code 0: an extended key
+};
+
+constexpr std::pair<int, DosKey> function_keys[] = {
+    {KEY_UP, {0, 72}},
+    {KEY_DOWN, {0, 80}},
+    {KEY_LEFT, {0, 75}},
+    {KEY_RIGHT, {0, 77}},
+    {KEY_HOME, {0, 71}},
+    {KEY_END, {0, 79}},
+    {KEY_PPAGE, {0, 73}},
+    {KEY_NPAGE, {0, 81}},
+    {KEY_IC, {0, 82}},
+    {KEY_DC, {0, 83}},
+    {KEY_BTAB, {0, 15}},
+    {KEY_F(1), {0, 59}},
+    {KEY_F(2), {0, 60}},
+    {KEY_F(3), {0, 61}},
+    {KEY_F(4), {0, 62}},
+    {KEY_F(5), {0, 63}},
+    {KEY_F(6), {0, 64}},
+    {KEY_F(7), {0, 65}},
+    {KEY_F(8), {0, 66}},
+    {KEY_F(9), {0, 67}},
+    {KEY_F(10), {0, 68}},
+    {KEY_BACKSPACE, {8}},
+    {KEY_ENTER, {13}},
+    // The keypad and some terminals name Home, End and the page keys so.
+    {KEY_A1, {0, 71}},
+    {KEY_C1, {0, 79}},
+    {KEY_A3, {0, 73}},
+    {KEY_C3, {0, 81}},
+    {KEY_FIND, {0, 71}},
+    {KEY_SELECT, {0, 79}},
+};
+
+// PC colour numbers 0 to 7 in curses' order.
+constexpr short curses_colours[] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr std::string_view too_small_message =
+    "VOQ needs a terminal of at least 80 columns and 25 rows. Please make this one larger.";
+
+// What a signal handler or an emergency exit needs to give the terminal back.
+// It is global because signal handlers cannot reach an object.
+struct TakenTerminal {
+  volatile std::sig_atomic_t taken = 0;  // the terminal is in curses mode
+  bool open = false;                     // a CursesTerminal exists
+  termios original{};
+  bool have_original = false;
+  std::terminate_handler previous_terminate = nullptr;
+};
+TakenTerminal taken_terminal;
+
+void give_terminal_back() {
+  if (!taken_terminal.taken) return;
+  taken_terminal.taken = 0;
+  endwin();
+  if (taken_terminal.have_original) tcsetattr(STDIN_FILENO, TCSADRAIN, &taken_terminal.original);
+}
+
+// Ends the program as the signal would, after giving the terminal back.
+extern "C" void give_back_and_end(int signal_number) {
+  give_terminal_back();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void give_back_and_terminate() {
+  give_terminal_back();
+  if (taken_terminal.previous_terminate) taken_terminal.previous_terminate();
+  std::abort();
+}
+
+constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void catch_ending_signals() {
+  struct sigaction action {};
+  action.sa_handler = give_back_and_end;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : ending_signals) sigaction(signal_number, &action, nullptr);
+}
+
+void release_ending_signals() {
+  for (int signal_number : ending_signals) std::signal(signal_number, SIG_DFL);
+}
+
+void register_emergency_exits() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(give_terminal_back);
+  taken_terminal.previous_terminate = std::set_terminate(give_back_and_terminate);
+}
+
+// UTF-8 on the terminal whatever the environment says, but only for
+// characters: numbers keep the C locale's decimal point.
+void choose_utf8_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+void set_up_modes() {
+  raw();  // Ctrl-C is a key, not a signal
+  noecho();
+  nonl();  // Enter arrives as 13
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(escape_delay);
+  if (has_colors()) start_color();
+}
+
+// The glyph that shows a byte on the terminal, one column wide.
+wchar_t glyph(unsigned char character) {
+  const auto code_point = static_cast<wchar_t>(cp437_to_unicode(character));
+  return wcwidth(code_point) == 1 ? code_point : L'?';
+}
+
+// The text cut into lines of at most width characters, at blanks where it can.
+void write_wrapped(std::string_view text, int width) {
+  int row = 0;
+  while (!text.empty() && row < LINES) {
+    std::size_t length = std::min<std::size_t>(text.size(), width);
+    const std::size_t blank = text.rfind(' ', length);
+    if (length < text.size() && blank != std::string_view::npos && blank > 0) length = blank;
+    mvaddnstr(row++, 0, text.data(), static_cast<int>(length));
+    text.remove_prefix(length);
+    while (text.starts_with(' ')) text.remove_prefix(1);
+  }
+}
+
+bool is_too_small() {
+  return LINES < screen_rows || COLS < screen_columns;
+}
+
+}  // namespace
+
+CursesTerminal::CursesTerminal() {
+  if (taken_terminal.open) throw FatalError(terminal_unusable, "The terminal is in use.");
+  choose_utf8_locale();
+  taken_terminal.have_original = tcgetattr(STDIN_FILENO, &taken_terminal.original) == 0;
+  if (!newterm(nullptr, stdout, stdin))
+    throw FatalError(terminal_unusable, "This terminal cannot be used; check TERM.");
+  taken_terminal.open = true;
+  taken_terminal.taken = 1;
+  open_ = true;
+  register_emergency_exits();
+  catch_ending_signals();
+  set_up_modes();
+  redraw();
+}
+
+CursesTerminal::~CursesTerminal() {
+  shutdown();
+}
+
+void CursesTerminal::shutdown() {
+  if (!open_) return;
+  open_ = false;
+  if (!suspended_) give_terminal_back();
+  release_ending_signals();
+  taken_terminal.taken = 0;
+  taken_terminal.open = false;
+}
+
+int CursesTerminal::read_char() {
+  while (pending_.empty()) take_key();
+  const int code = pending_.front();
+  pending_.pop_front();
+  return code;
+}
+
+void CursesTerminal::take_key() {
+  wint_t key = 0;
+  const int kind = get_wch(&key);
+  if (kind == ERR) {
+    // A signal interrupts a read now and then; input that keeps failing has ended.
+    if (errno != EINTR && ++failed_reads_ >= failed_reads_at_end) throw EndOfInput{};
+    return;
+  }
+  failed_reads_ = 0;
+  if (kind == KEY_CODE_YES && key == KEY_RESIZE) return redraw();
+  // Keys pressed while nothing can be seen must not act unseen.
+  if (is_too_small()) return;
+  if (kind == KEY_CODE_YES) return take_function_key(key);
+  take_character(key);
+}
+
+void CursesTerminal::take_function_key(wint_t key) {
+  for (const auto& [curses_key, dos_key] : function_keys) {
+    if (static_cast<wint_t>(curses_key) != key) continue;
+    pending_.push_back(dos_key.code);
+    if (dos_key.code == 0) pending_.push_back(dos_key.scan);
+    return;
+  }
+}
+
+void CursesTerminal::take_character(wint_t character) {
+  if (character == 127) return pending_.push_back(8);    // Backspace sends DEL on most terminals
+  if (character == '\n') return pending_.push_back(13);  // Ctrl-J, or a terminal's Enter
+  if (character == 0) return;  // Ctrl-Space would pose as the start of an extended key
+  if (auto byte = unicode_to_cp437(static_cast<char32_t>(character))) pending_.push_back(*byte);
+}
+
+void CursesTerminal::show(const ScreenImage& image, int cursor_row, int cursor_column) {
+  image_ = image;
+  cursor_row_ = std::clamp(cursor_row, 0, screen_rows - 1);
+  cursor_column_ = std::clamp(cursor_column, 0, screen_columns - 1);
+  if (!open_ || suspended_ || is_too_small()) return;
+  draw_changed_cells();
+  place_cursor();
+  refresh();
+}
+
+void CursesTerminal::suspend() {
+  if (!open_ || suspended_) return;
+  suspended_ = true;
+  def_prog_mode();
+  give_terminal_back();
+}
+
+void CursesTerminal::resume() {
+  if (!open_ || !suspended_) return;
+  suspended_ = false;
+  taken_terminal.taken = 1;
+  reset_prog_mode();
+  redraw();
+}
+
+// Everything from scratch: after a resize, a hand-over, or at start.
+void CursesTerminal::redraw() {
+  erase();
+  clearok(curscr, TRUE);
+  drawn_valid_ = false;
+  if (is_too_small()) {
+    curs_set(0);
+    write_wrapped(too_small_message, COLS);
+  } else {
+    curs_set(1);
+    draw_changed_cells();
+    place_cursor();
+  }
+  refresh();
+}
+
+void CursesTerminal::draw_changed_cells() {
+  for (int row = 0; row < screen_rows; ++row) {
+    for (int column = 0; column < screen_columns; ++column) {
+      const Cell cell = image_[row][column];
+      if (drawn_valid_ && drawn_[row][column] == cell) continue;
+      draw_cell(row, column, cell);
+    }
+  }
+  drawn_ = image_;
+  drawn_valid_ = true;
+}
+
+void CursesTerminal::draw_cell(int row, int column, Cell cell) {
+  const wchar_t text[] = {glyph(cell.character), L'\0'};
+  attr_t attributes = (cell.attribute & 8) ? A_BOLD : A_NORMAL;
+  short pair = 0;
+  if (has_colors()) {
+    pair = static_cast<short>(colour_pair(cell.attribute));
+  } else if (cell.attribute & 0x70) {
+    attributes |= A_REVERSE;
+  }
+  cchar_t shown{};
+  setcchar(&shown, text, attributes, pair, nullptr);
+  mvadd_wch(row, column, &shown);
+}
+
+void CursesTerminal::place_cursor() {
+  move(cursor_row_, cursor_column_);
+}
+
+// The curses colour pair of a PC attribute's foreground and background,
+// made when first needed; 0 (the terminal's own colours) when pairs run out.
+int CursesTerminal::colour_pair(unsigned char attribute) {
+  const int foreground = attribute & 7;
+  const int background = (attribute >> 4) & 7;
+  short& pair = pairs_[foreground * 8 + background];
+  if (pair == 0 && next_pair_ < COLOR_PAIRS) {
+    init_pair(next_pair_, curses_colours[foreground], curses_colours[background]);
+    pair = next_pair_++;
+  }
+  return pair;
+}
+
+}  // namespace voq
