@@ -1,0 +1,88 @@
+// Key scripts and snapshots: the notation, its errors, and playback.
+#include "runtime/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "runtime/console.h"
+#include "runtime/snapshot_display.h"
+
+namespace voq {
+namespace {
+
+KeyScript parsed(std::string_view text) {
+  auto result = parse_key_script(text);
+  EXPECT_TRUE(std::holds_alternative<KeyScript>(result)) << text;
+  if (auto* script = std::get_if<KeyScript>(&result)) return *script;
+  return {};
+}
+
+TEST(KeyScript, ReadsCharactersNamedKeysAndLineEnds) {
+  const ScriptStep snap{0, 0, true};
+  const struct {
+    std::string_view text;
+    KeyScript steps;
+  } cases[] = {
+      {"ab", {{'a'}, {'b'}}},
+      {"y\r\nn\n", {{'y'}, {13}, {'n'}, {13}}},
+      {"<Up><Down><F10><Enter>", {{0, 72}, {0, 80}, {0, 68}, {13}}},
+      {"<Esc><Tab><BTab><BS><CtrlC>", {{27}, {9}, {0, 15}, {8}, {3}}},
+      {"<Del><Ins><Home><End><PgUp><PgDn>", {{0, 83}, {0, 82}, {0, 71}, {0, 79}, {0, 73}, {0, 81}}},
+      {"<Left><Right><F1><F9>", {{0, 75}, {0, 77}, {0, 59}, {0, 67}}},
+      {"<lt>Up>", {{'<'}, {'U'}, {'p'}, {'>'}}},
+      {"<up><x", {{'<'}, {'u'}, {'p'}, {'>'}, {'<'}, {'x'}}},
+      {"a<Snap>b", {{'a'}, snap, {'b'}}},
+      {"\xC3\xA9\xE2\x94\x80", {{130}, {196}}},  // é and a box line
+  };
+  for (const auto& c : cases) EXPECT_EQ(parsed(c.text), c.steps) << c.text;
+}
+
+TEST(KeyScript, ACharacterThatCodePage437LacksIsAnErrorNamingItsLine) {
+  const struct {
+    std::string_view text;
+    int line;
+  } cases[] = {{"abc\n\xE2\x82\xAC", 2}, {"\n\n<Up>\xE4\xB8\xAD\n", 3}, {"x\xFFy", 1}};
+  for (const auto& c : cases) {
+    auto result = parse_key_script(c.text);
+    ASSERT_TRUE(std::holds_alternative<KeyScriptError>(result)) << c.text;
+    EXPECT_EQ(std::get<KeyScriptError>(result).line, c.line) << c.text;
+  }
+  EXPECT_NE(std::get<KeyScriptError>(parse_key_script("\xE2\x82\xAC")).message.find("U+20AC"),
+            std::string::npos);
+}
+
+TEST(ScriptKeySource, PlaysKeysAndWritesSnapshotsWhereTheScriptSaysSo) {
+  std::ostringstream out;
+  SnapshotDisplay display(out, false);
+  ScriptKeySource keys(parsed("a<Snap><Up><Snap>"), display);
+  ScreenImage image{};
+  image[0][0].character = 'X';
+  display.show(image, 0, 0);
+  EXPECT_EQ(keys.read_char(), 'a');
+  EXPECT_EQ(out.str(), "");
+  image[1][2].character = 196;
+  display.show(image, 0, 0);
+  EXPECT_EQ(keys.read_char(), 0);
+  EXPECT_EQ(keys.read_char(), 72);
+  EXPECT_EQ(out.str(), "=== snap 1\nX\n  \xE2\x94\x80\n" + std::string(23, '\n'));
+  EXPECT_THROW(keys.read_char(), EndOfInput);
+  EXPECT_TRUE(out.str().ends_with("=== snap 2\nX\n  \xE2\x94\x80\n" + std::string(23, '\n')));
+}
+
+TEST(SnapshotDisplay, WritesAttributesAndTheFinalScreen) {
+  std::ostringstream out;
+  SnapshotDisplay display(out, true);
+  ScreenImage image{};
+  image[0][0].attribute = 112;
+  image[0][1].attribute = 15;
+  display.show(image, 0, 0);
+  display.write_final();
+  const std::string text = out.str();
+  EXPECT_TRUE(
+      text.starts_with("=== final\n" + std::string(25, '\n') + "#?" + std::string(78, '.') + "\n"));
+  EXPECT_EQ(text.size(), 10 + 25 + 25 * 81);
+}
+
+}  // namespace
+}  // namespace voq
