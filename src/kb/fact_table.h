@@ -1,29 +1,271 @@
 // One ordered table of facts. Facts are values: they are added as copies and
 // never changed in place. A walk delivers facts front to end and keeps each
 // delivered fact's successor, so the consumer may remove the delivered fact or
-// add at the front without disturbing it; a removed fact is never delivered
-// afterwards and memory stays valid whatever the consumer removes.
+// add at the front without disturbing it; a fact added at the end is reached
+// only if the delivered fact was not the last one when it was delivered. A
+// removed fact is never delivered afterwards, and memory stays valid whatever
+// the consumer removes or clears during a walk.
+//
+// A table made with a key function also keeps, for every key, a second chain
+// through the facts with that key in table order, so that a keyed walk costs in
+// proportion to the facts it delivers rather than to the table.
 #pragma once
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace voq {
 
 template <class Fact>
 class FactTable {
+  struct Node;
+
+  // An owning hold on a node. Nodes are counted by the links and walks that
+  // hold them (one thread of control: a plain counter) and freed when the last
+  // hold goes; freeing never recurses, however long the chain behind a node.
+  class Link {
+   public:
+    Link() = default;
+    explicit Link(Node* node) : node_(node) {
+      if (node_) ++node_->holds;
+    }
+    Link(const Link& other) : Link(other.node_) {}
+    Link(Link&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+    Link& operator=(Link other) noexcept {
+      std::swap(node_, other.node_);
+      return *this;
+    }
+    ~Link() { release(node_); }
+    Node* get() const { return node_; }
+    Node* operator->() const { return node_; }
+    explicit operator bool() const { return node_ != nullptr; }
+    // Gives up the hold without counting it down; the caller owns it now.
+    Node* take() { return std::exchange(node_, nullptr); }
+
+   private:
+    Node* node_ = nullptr;
+  };
+
+  // The facts of one key, front to end.
+  struct Chain {
+    Link first;
+    Node* last = nullptr;
+    const std::string* key = nullptr;  // the index's own copy
+  };
+
   struct Node {
+    Node(Fact value, long long place) : fact(std::move(value)), position(place) {}
     Fact fact;
-    std::shared_ptr<Node> next;
+    Link next;      // table order; a removed node keeps the successor it had
+    Link key_next;  // order among the facts of the same key, likewise
     Node* previous = nullptr;
+    Node* key_previous = nullptr;
+    Chain* chain = nullptr;  // while the node is in the table
+    // Table order is position order: add_end counts up, add_front counts down,
+    // so no fact ever lands between two others.
+    long long position;
+    unsigned holds = 0;
     bool removed = false;
+  };
+
+  // Frees a node whose last hold went, and every node that this frees in
+  // turn, through a worklist threaded through the dead nodes.
+  static void release(Node* node) {
+    Node* doomed = nullptr;
+    auto drop = [&doomed](Node* held) {
+      if (!held || --held->holds > 0) return;
+      held->previous = doomed;
+      doomed = held;
+    };
+    drop(node);
+    while (doomed) {
+      Node* dead = doomed;
+      doomed = dead->previous;
+      Node* next = dead->next.take();
+      Node* key_next = dead->key_next.take();
+      delete dead;
+      drop(next);
+      drop(key_next);
+    }
+  }
+
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
   };
 
  public:
   using Match = std::function<bool(const Fact&)>;
+  // Writes the index key of a fact into key (replacing what it held).
+  using KeyOf = void (*)(const Fact& fact, std::string& key);
 
+ private:
+  // The table proper, shared with the walks so that a walk stays valid even
+  // when it outlives the table object.
+  struct Core {
+    explicit Core(KeyOf key_function) : key_of(key_function) {}
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+    ~Core() { remove_all(); }
+
+    Link first;
+    Node* last = nullptr;
+    std::size_t size = 0;
+    long long front_position = 0;
+    long long end_position = 0;
+    KeyOf key_of;
+    std::unordered_map<std::string, Chain, KeyHash, std::equal_to<>> index;
+    std::string scratch_key;
+
+    void add_front(Fact&& fact) {
+      Link node(new Node(std::move(fact), front_position--));
+      node->next = std::move(first);
+      if (node->next)
+        node->next->previous = node.get();
+      else
+        last = node.get();
+      Node* added = node.get();
+      first = std::move(node);
+      ++size;
+      if (Chain* chain = chain_for(added->fact)) {
+        added->chain = chain;
+        added->key_next = std::move(chain->first);
+        if (added->key_next)
+          added->key_next->key_previous = added;
+        else
+          chain->last = added;
+        chain->first = Link(added);
+      }
+    }
+
+    void add_end(Fact&& fact) {
+      Link node(new Node(std::move(fact), ++end_position));
+      Node* added = node.get();
+      added->previous = last;
+      if (last)
+        last->next = std::move(node);
+      else
+        first = std::move(node);
+      last = added;
+      ++size;
+      if (Chain* chain = chain_for(added->fact)) {
+        added->chain = chain;
+        added->key_previous = chain->last;
+        if (chain->last)
+          chain->last->key_next = Link(added);
+        else
+          chain->first = Link(added);
+        chain->last = added;
+      }
+    }
+
+    // Every node loses its links, so a walk that holds one keeps only that
+    // node alive and finds the facts added later by position.
+    void remove_all() {
+      index.clear();
+      Link node = std::move(first);
+      while (node) {
+        node->removed = true;
+        node->chain = nullptr;
+        node->previous = nullptr;
+        node->key_previous = nullptr;
+        node->key_next = Link();
+        Link next = std::move(node->next);
+        node = std::move(next);
+      }
+      last = nullptr;
+      size = 0;
+    }
+
+    // Takes a live node out of both chains; it keeps its own links.
+    void unlink(Node* node) {
+      Link keep(node);
+      node->removed = true;
+      if (node->next)
+        node->next->previous = node->previous;
+      else
+        last = node->previous;
+      (node->previous ? node->previous->next : first) = node->next;
+      node->previous = nullptr;
+      --size;
+      Chain* chain = std::exchange(node->chain, nullptr);
+      if (!chain) return;
+      if (node->key_next)
+        node->key_next->key_previous = node->key_previous;
+      else
+        chain->last = node->key_previous;
+      (node->key_previous ? node->key_previous->key_next : chain->first) = node->key_next;
+      node->key_previous = nullptr;
+      if (!chain->first) index.erase(index.find(*chain->key));
+    }
+
+    Chain* chain_for(const Fact& fact) {
+      if (!key_of) return nullptr;
+      key_of(fact, scratch_key);
+      auto found = index.find(std::string_view(scratch_key));
+      if (found == index.end()) {
+        found = index.try_emplace(scratch_key).first;
+        found->second.key = &found->first;
+      }
+      return &found->second;
+    }
+
+    const Chain* chain_of(std::string_view key) const {
+      auto found = index.find(key);
+      return found == index.end() ? nullptr : &found->second;
+    }
+  };
+
+  // What one walk goes through: the whole table, or the chain of one key.
+  struct Route {
+    std::shared_ptr<const Core> core;
+    Match match;
+    bool keyed = false;
+    std::string key;
+
+    Node* start() const {
+      if (!keyed) return core->first.get();
+      const Chain* chain = core->chain_of(key);
+      return chain ? chain->first.get() : nullptr;
+    }
+    const Link& link_of(const Node* node) const { return keyed ? node->key_next : node->next; }
+    // The first live node of the route placed after the position, found from
+    // the route's end: the facts added at the end since a node was removed.
+    Node* first_live_after(long long position) const {
+      Node* node = core->last;
+      if (keyed) {
+        const Chain* chain = core->chain_of(key);
+        node = chain ? chain->last : nullptr;
+      }
+      if (!node || node->position <= position) return nullptr;
+      for (;;) {
+        Node* before = keyed ? node->key_previous : node->previous;
+        if (!before || before->position <= position) return node;
+        node = before;
+      }
+    }
+    // The first live node after the given one, which may have been removed
+    // meanwhile. Nothing is ever placed between a removed node and the
+    // successor it kept, so following kept successors misses no fact.
+    Node* successor(Node* node) const {
+      Node* candidate = link_of(node).get();
+      while (candidate && candidate->removed) {
+        node = candidate;
+        candidate = link_of(node).get();
+      }
+      if (candidate || !node->removed) return candidate;
+      return first_live_after(node->position);
+    }
+  };
+
+ public:
   // Walks the table front to end, delivering the facts that match.
   class Walk {
    public:
@@ -32,32 +274,41 @@ class FactTable {
       using value_type = Fact;
       using difference_type = std::ptrdiff_t;
       iterator() = default;
-      iterator(std::shared_ptr<Node> start, const Match* match) : match_(match) { land(std::move(start)); }
+      explicit iterator(std::shared_ptr<const Route> route) : route_(std::move(route)) {
+        land(route_->start());
+      }
       const Fact& operator*() const { return current_->fact; }
       const Fact* operator->() const { return &current_->fact; }
       iterator& operator++() {
-        land(std::move(successor_));
+        if (!had_successor_) {
+          current_ = Link();
+          return *this;
+        }
+        land(route_->successor(current_.get()));
         return *this;
       }
       void operator++(int) { ++*this; }
-      bool operator==(const iterator& other) const { return current_ == other.current_; }
+      bool operator==(const iterator& other) const {
+        return current_.get() == other.current_.get();
+      }
 
      private:
-      // Settles on the first live matching fact from candidate on and keeps
-      // its successor as it is at this moment.
-      void land(std::shared_ptr<Node> candidate) {
-        while (candidate && (candidate->removed || (*match_ && !(*match_)(candidate->fact))))
-          candidate = candidate->next;
-        current_ = std::move(candidate);
-        successor_ = current_ ? current_->next : nullptr;
+      // Settles on the first matching fact from a live candidate on, and
+      // notes whether the table had a fact after it at this moment.
+      void land(Node* candidate) {
+        Link held(candidate);
+        while (held && route_->match && !route_->match(held->fact))
+          held = Link(route_->successor(held.get()));
+        current_ = std::move(held);
+        had_successor_ = current_ && current_->next;
       }
-      std::shared_ptr<Node> current_;
-      std::shared_ptr<Node> successor_;
-      const Match* match_ = nullptr;
+      std::shared_ptr<const Route> route_;
+      Link current_;
+      bool had_successor_ = false;
     };
 
-    Walk(std::shared_ptr<Node> start, Match match) : start_(std::move(start)), match_(std::move(match)) {}
-    iterator begin() const { return iterator(start_, &match_); }
+    explicit Walk(std::shared_ptr<const Route> route) : route_(std::move(route)) {}
+    iterator begin() const { return iterator(route_); }
     iterator end() const { return iterator(); }
     // The first delivered fact, or empty when none matches.
     std::optional<Fact> first() const {
@@ -68,80 +319,72 @@ class FactTable {
     bool any() const { return begin() != end(); }
 
    private:
-    std::shared_ptr<Node> start_;
-    Match match_;
+    std::shared_ptr<const Route> route_;
   };
 
-  FactTable() = default;
+  // A table without a key index.
+  FactTable() : core_(std::make_shared<Core>(nullptr)) {}
+  // A table that indexes its facts by the key the function gives.
+  explicit FactTable(KeyOf key_of) : core_(std::make_shared<Core>(key_of)) {}
   FactTable(const FactTable&) = delete;
   FactTable& operator=(const FactTable&) = delete;
-  ~FactTable() { remove_all(); }
+  ~FactTable() { core_->remove_all(); }
 
-  void add_front(const Fact& fact) {
-    auto node = std::make_shared<Node>(Node{fact, first_, nullptr, false});
-    if (first_) first_->previous = node.get();
-    else last_ = node.get();
-    first_ = std::move(node);
-    ++size_;
-  }
+  void add_front(const Fact& fact) { core_->add_front(Fact(fact)); }
+  void add_front(Fact&& fact) { core_->add_front(std::move(fact)); }
+  void add_end(const Fact& fact) { core_->add_end(Fact(fact)); }
+  void add_end(Fact&& fact) { core_->add_end(std::move(fact)); }
 
-  void add_end(const Fact& fact) {
-    if (!first_) return add_front(fact);
-    auto node = std::make_shared<Node>(Node{fact, nullptr, last_, false});
-    last_->next = node;
-    last_ = node.get();
-    ++size_;
-  }
-
-  // Unlinks one fact at a time from the front; iterative, so long tables do
-  // not recurse on destruction.
-  void remove_all() {
-    while (first_) {
-      std::shared_ptr<Node> node = std::move(first_);
-      node->removed = true;
-      first_ = node->next;
-      if (first_) first_->previous = nullptr;
-      if (node.use_count() == 1) node->next.reset();
-    }
-    last_ = nullptr;
-    size_ = 0;
-  }
+  // Removes every fact, one at a time from the front, without recursion.
+  void remove_all() { core_->remove_all(); }
 
   // Removes the first fact that matches and delivers it; empty when none does.
   std::optional<Fact> remove_first_match(const Match& match) {
-    for (Node* node = first_.get(); node; node = node->next.get()) {
+    for (Link node(core_->first.get()); node; node = Link(node->next.get())) {
       if (!match(node->fact)) continue;
+      if (node->removed) return std::nullopt;  // the match emptied the table
       Fact fact = node->fact;
-      unlink(node);
+      core_->unlink(node.get());
       return fact;
     }
     return std::nullopt;
   }
+  // Removes the first fact equal to the given one; an indexed table looks
+  // only at the facts of its key.
   std::optional<Fact> remove_first_equal(const Fact& fact) {
-    return remove_first_match([&fact](const Fact& stored) { return stored == fact; });
+    if (!core_->key_of)
+      return remove_first_match([&fact](const Fact& stored) { return stored == fact; });
+    std::string key;
+    core_->key_of(fact, key);
+    const Chain* chain = core_->chain_of(key);
+    for (Node* node = chain ? chain->first.get() : nullptr; node; node = node->key_next.get()) {
+      if (!(node->fact == fact)) continue;
+      core_->unlink(node);
+      return fact;
+    }
+    return std::nullopt;
   }
 
-  Walk each() const { return Walk(first_, nullptr); }
-  Walk each(Match match) const { return Walk(first_, std::move(match)); }
-  bool empty() const { return size_ == 0; }
-  std::size_t size() const { return size_; }
+  Walk each() const { return walk(nullptr, false, {}); }
+  Walk each(Match match) const { return walk(std::move(match), false, {}); }
+  // The facts whose key is the given one (a table made with a key function),
+  // front to end; match, when given, filters them further.
+  Walk each_with_key(std::string key, Match match = nullptr) const {
+    return walk(std::move(match), true, std::move(key));
+  }
+  // Whether a fact with the key is in the table, at the cost of one lookup.
+  bool has_key(std::string_view key) const { return core_->chain_of(key) != nullptr; }
+
+  bool empty() const { return core_->size == 0; }
+  std::size_t size() const { return core_->size; }
 
  private:
-  void unlink(Node* node) {
-    node->removed = true;
-    // Holds the node while the links that own it are rewritten.
-    std::shared_ptr<Node> keep = node->previous ? node->previous->next : first_;
-    if (node->next) node->next->previous = node->previous;
-    else last_ = node->previous;
-    if (node->previous) node->previous->next = node->next;
-    else first_ = node->next;
-    node->previous = nullptr;
-    --size_;
+  Walk walk(Match match, bool keyed, std::string key) const {
+    return Walk(
+        std::make_shared<const Route>(Route{core_, std::move(match), keyed, std::move(key)}));
   }
 
-  std::shared_ptr<Node> first_;
-  Node* last_ = nullptr;
-  std::size_t size_ = 0;
+  std::shared_ptr<Core> core_;
 };
 
 }  // namespace voq

@@ -1,56 +1,100 @@
 // The keyed walks and clear operations of the knowledge base.
 #include "kb/knowledge_base.h"
 
+#include <charconv>
+
 namespace voq {
+namespace {
+
+// A kind and a conclusion as one key: the kind's length first, so that no two
+// pairs give the same key.
+void append_kind_and_conclusion(std::string& key, std::string_view kind,
+                                std::string_view conclusion) {
+  char length[24];
+  const auto end = std::to_chars(length, length + sizeof length, kind.size()).ptr;
+  key.assign(length, end);
+  key += ':';
+  key += kind;
+  key += conclusion;
+}
+
+std::string kind_and_conclusion(std::string_view kind, std::string_view conclusion) {
+  std::string key;
+  append_kind_and_conclusion(key, kind, conclusion);
+  return key;
+}
+
+void voq_key(const VoqRecord& rule, std::string& key) {
+  append_kind_and_conclusion(key, rule.kind, rule.conclusion);
+}
+void definer_key(const Definer& fact, std::string& key) {
+  key = fact.variable;
+}
+void evidence_key(const Evidence& fact, std::string& key) {
+  key = fact.condition;
+}
+void hypothesis_key(const HypothesisNode& fact, std::string& key) {
+  key = fact.text;
+}
+void infer_summary_key(const InferSummary& fact, std::string& key) {
+  key = fact.rule.conclusion;
+}
+void terminal_key(const TerminalNode& fact, std::string& key) {
+  key = fact.text;
+}
+void varvalue_key(const VarValue& fact, std::string& key) {
+  key = fact.variable;
+}
+
+}  // namespace
+
+KnowledgeBase::KnowledgeBase()
+    : definer(definer_key),
+      evidence(evidence_key),
+      hypothesis_node(hypothesis_key),
+      voq(voq_key),
+      infer_summary(infer_summary_key),
+      terminal_node(terminal_key),
+      varvalue(varvalue_key) {}
 
 FactTable<Definer>::Walk KnowledgeBase::definer_of(std::string_view variable) const {
-  return definer.each([variable = std::string(variable)](const Definer& fact) {
-    return fact.variable == variable;
-  });
+  return definer.each_with_key(std::string(variable));
 }
 
 FactTable<Evidence>::Walk KnowledgeBase::evidence_of(std::string_view condition) const {
-  return evidence.each([condition = std::string(condition)](const Evidence& fact) {
-    return fact.condition == condition;
-  });
+  return evidence.each_with_key(std::string(condition));
 }
 
 bool KnowledgeBase::is_hypothesis_node(std::string_view text) const {
-  return hypothesis_node.each([text](const HypothesisNode& fact) { return fact.text == text; }).any();
+  return hypothesis_node.has_key(text);
 }
 
 bool KnowledgeBase::is_terminal_node(std::string_view text) const {
-  return terminal_node.each([text](const TerminalNode& fact) { return fact.text == text; }).any();
+  return terminal_node.has_key(text);
 }
 
 FactTable<VoqRecord>::Walk KnowledgeBase::voq_by_kind_and_conclusion(
     std::string_view kind, std::string_view conclusion) const {
-  return voq.each([kind = std::string(kind), conclusion = std::string(conclusion)](const VoqRecord& rule) {
-    return rule.kind == kind && rule.conclusion == conclusion;
-  });
+  return voq.each_with_key(kind_and_conclusion(kind, conclusion));
 }
 
+// The facts of one kind and conclusion are few; the premise-2 keys filter them.
 FactTable<VoqRecord>::Walk KnowledgeBase::voq_by_kind_conclusion_and_premise2(
     std::string_view kind, std::string_view conclusion, std::string_view polarity2,
     std::string_view premise2) const {
-  return voq.each([kind = std::string(kind), conclusion = std::string(conclusion),
-                   polarity2 = std::string(polarity2),
-                   premise2 = std::string(premise2)](const VoqRecord& rule) {
-    return rule.kind == kind && rule.conclusion == conclusion && rule.polarity2 == polarity2 &&
-           rule.premise2 == premise2;
-  });
+  return voq.each_with_key(kind_and_conclusion(kind, conclusion),
+                           [polarity2 = std::string(polarity2),
+                            premise2 = std::string(premise2)](const VoqRecord& rule) {
+                             return rule.polarity2 == polarity2 && rule.premise2 == premise2;
+                           });
 }
 
 FactTable<InferSummary>::Walk KnowledgeBase::infer_summary_of(std::string_view conclusion) const {
-  return infer_summary.each([conclusion = std::string(conclusion)](const InferSummary& fact) {
-    return fact.rule.conclusion == conclusion;
-  });
+  return infer_summary.each_with_key(std::string(conclusion));
 }
 
 FactTable<VarValue>::Walk KnowledgeBase::varvalue_of(std::string_view variable) const {
-  return varvalue.each([variable = std::string(variable)](const VarValue& fact) {
-    return fact.variable == variable;
-  });
+  return varvalue.each_with_key(std::string(variable));
 }
 
 void KnowledgeBase::clear_consultation_state() {

@@ -69,22 +69,26 @@ struct VarValue {
 
 class KnowledgeBase {
  public:
-  // The thirteen tables, in their fixed numbering (the order of a rule file).
-  FactTable<AdjustFlag> adjustflag;         // 1
-  FactTable<ConvStack> convstack;           // 2, front = top
-  FactTable<Danswer> danswer;               // 3
-  FactTable<VoqRecord> dbvoq;               // 4
-  FactTable<Definer> definer;               // 5
-  FactTable<Evidence> evidence;             // 6, newest first
-  FactTable<HypothesisNode> hypothesis_node;  // 7
-  FactTable<VoqRecord> voq;                 // 8
-  FactTable<InferSummary> infer_summary;    // 9
-  FactTable<StackValue> stackvalue;         // 10, front = top
-  FactTable<VoqRecord> tdbvoq;              // 11
-  FactTable<TerminalNode> terminal_node;    // 12
-  FactTable<VarValue> varvalue;             // 13
+  // All tables empty; the tables that keyed walks read are indexed by key.
+  KnowledgeBase();
 
-  // Keyed walks, front to end; each delivers whole facts.
+  // The thirteen tables, in their fixed numbering (the order of a rule file).
+  FactTable<AdjustFlag> adjustflag;           // 1
+  FactTable<ConvStack> convstack;             // 2, front = top
+  FactTable<Danswer> danswer;                 // 3
+  FactTable<VoqRecord> dbvoq;                 // 4
+  FactTable<Definer> definer;                 // 5
+  FactTable<Evidence> evidence;               // 6, newest first
+  FactTable<HypothesisNode> hypothesis_node;  // 7
+  FactTable<VoqRecord> voq;                   // 8
+  FactTable<InferSummary> infer_summary;      // 9
+  FactTable<StackValue> stackvalue;           // 10, front = top
+  FactTable<VoqRecord> tdbvoq;                // 11
+  FactTable<TerminalNode> terminal_node;      // 12
+  FactTable<VarValue> varvalue;               // 13
+
+  // Keyed walks, front to end; each delivers whole facts and costs in
+  // proportion to the facts of its key, not to the table.
   FactTable<Definer>::Walk definer_of(std::string_view variable) const;
   FactTable<Evidence>::Walk evidence_of(std::string_view condition) const;
   bool is_hypothesis_node(std::string_view text) const;
