@@ -1,0 +1,136 @@
+// The file picker: the matching names of the current directory as a list in
+// the current window, one of them highlighted.
+#include "runtime/file_picker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "runtime/console.h"
+#include "runtime/cp437.h"
+#include "runtime/key_codes.h"
+
+namespace voq {
+namespace {
+
+struct Picker {
+  std::vector<std::string> names;  // sorted, never empty
+  std::size_t chosen = 0;          // the highlighted name
+  std::size_t top = 0;             // the first name shown
+  std::size_t rows = 0;
+};
+
+char folded(char character) {
+  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
+                                              : character;
+}
+
+// "*" matches any run of characters and "?" any one; letters match in either
+// case, as file names did where rule files come from. On a mismatch the last
+// "*" takes one character more, which finds every match of such patterns.
+bool matches(std::string_view name, std::string_view pattern) {
+  std::size_t at = 0, place = 0;
+  std::size_t star = std::string_view::npos, star_at = 0;
+  while (at < name.size()) {
+    if (place < pattern.size() && pattern[place] == '*') {
+      star = place++;
+      star_at = at;
+    } else if (place < pattern.size() &&
+               (pattern[place] == '?' || folded(pattern[place]) == folded(name[at]))) {
+      ++place;
+      ++at;
+    } else if (star != std::string_view::npos) {
+      place = star + 1;
+      at = ++star_at;
+    } else {
+      return false;
+    }
+  }
+  while (place < pattern.size() && pattern[place] == '*') ++place;
+  return place == pattern.size();
+}
+
+// The regular files of the current directory whose names match, sorted by
+// name. A directory that cannot be read gives none.
+std::vector<std::string> matching_names(std::string_view pattern) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(".", error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code kind_error;
+    const std::string name = entry->path().filename().string();
+    if (entry->is_regular_file(kind_error) && matches(name, pattern)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void draw(Console& console, const Picker& picker) {
+  const int columns = console.window_columns();
+  for (std::size_t row = 0; row < picker.rows; ++row) {
+    const std::size_t index = picker.top + row;
+    const bool shown = index < picker.names.size();
+    const std::string text = shown ? " " + utf8_to_cp437(picker.names[index]) : "";
+    const int attribute = shown && index == picker.chosen ? inverse_attribute : normal_attribute;
+    console.field_text(static_cast<int>(row), 0, columns, text);
+    console.field_attribute(static_cast<int>(row), 0, columns, attribute);
+  }
+  console.set_cursor(static_cast<int>(picker.chosen - picker.top), 0);
+}
+
+// Moves the highlight for one key and keeps it in view.
+void move(Picker& picker, int key) {
+  const std::size_t last = picker.names.size() - 1;
+  std::size_t& chosen = picker.chosen;
+  switch (key) {
+    case keys::up:
+      chosen -= std::min<std::size_t>(chosen, 1);
+      break;
+    case keys::down:
+      chosen = std::min(chosen + 1, last);
+      break;
+    case keys::page_up:
+      chosen -= std::min(chosen, picker.rows);
+      break;
+    case keys::page_down:
+      chosen = std::min(chosen + picker.rows, last);
+      break;
+    case keys::home:
+      chosen = 0;
+      break;
+    case keys::end:
+      chosen = last;
+      break;
+  }
+  if (chosen < picker.top) picker.top = chosen;
+  if (chosen >= picker.top + picker.rows) picker.top = chosen - picker.rows + 1;
+}
+
+void say_none_match(Console& console, std::string_view pattern) {
+  console.clear_window();
+  console.write_text("No file in this directory matches ");
+  console.write_text(pattern);
+  console.write_text(".");
+  hit_any_key(console);
+}
+
+}  // namespace
+
+std::optional<std::string> pick_file(Console& console, std::string_view pattern) {
+  Picker picker{matching_names(pattern)};
+  if (picker.names.empty()) {
+    say_none_match(console, pattern);
+    return std::nullopt;
+  }
+  picker.rows = static_cast<std::size_t>(console.window_rows());
+  for (;;) {
+    draw(console, picker);
+    const int key = keys::read(console);
+    if (key == keys::enter) return picker.names[picker.chosen];
+    if (key == keys::escape) return std::nullopt;
+    move(picker, key);
+  }
+}
+
+}  // namespace voq
