@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/scripted_console.h"
+#include "support/screen_session.h"
 
 namespace voq {
 namespace {
@@ -19,12 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test works in a directory of its own, made current while it runs.
-class FilePicker : public testing::Test {
+class FilePicker : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::path(testing::TempDir()) /
+    directory_ = fs::path(::testing::TempDir()) /
                  ("file_picker_" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(directory_);
     fs::create_directories(directory_);
     previous_ = fs::current_path();
@@ -48,7 +48,7 @@ class FilePicker : public testing::Test {
     std::string text = session_->row(11 + row).substr(11, 58);
     return text.erase(text.find_last_not_of(' ') + 1);
   }
-  std::optional<ScriptedConsole> session_;
+  std::optional<testing::ScreenSession> session_;
 
  private:
   fs::path directory_;

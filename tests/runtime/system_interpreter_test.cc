@@ -29,12 +29,12 @@ class HandOverDisplay : public Display {
 
 // Each test works in a directory of its own, made current while it runs, with
 // the environment settings it changes put back afterwards.
-class SystemPrograms : public testing::Test {
+class SystemPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::path(testing::TempDir()) /
+    directory_ = fs::path(::testing::TempDir()) /
                  ("system_programs_" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(directory_);
     fs::create_directories(directory_);
     previous_ = fs::current_path();

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "runtime/scripted_console.h"
+#include "support/screen_session.h"
 
 namespace voq {
 namespace {
 
 // The main window of the program: 23 rows of 78 columns inside a frame.
 std::string edited(std::string_view text, std::string_view script) {
-  ScriptedConsole session(script);
+  testing::ScreenSession session(script);
   session.console.make_window(1, 7, 7, "", 0, 0, 25, 80);
   return edit_text(session.console, text);
 }
@@ -86,7 +86,7 @@ TEST(TextEditor, InsertsDeletesSplitsAndJoinsLines) {
 TEST(TextEditor, ScrollsALongLineSidewaysToKeepTheCursorInView) {
   std::string digits;
   for (int tens = 0; tens < 10; ++tens) digits += "0123456789";
-  ScriptedConsole session("<End>");
+  testing::ScreenSession session("<End>");
   session.console.make_window(1, 7, 7, "", 0, 0, 25, 80);
   EXPECT_THROW(edit_text(session.console, "first\n" + digits), EndOfInput);
   // Still on the first line: it is shown from its start.
@@ -95,7 +95,7 @@ TEST(TextEditor, ScrollsALongLineSidewaysToKeepTheCursorInView) {
             "first" +
                 std::string(73, ' ') + "\xb3");
 
-  ScriptedConsole at_end("<Down><End>");
+  testing::ScreenSession at_end("<Down><End>");
   at_end.console.make_window(1, 7, 7, "", 0, 0, 25, 80);
   EXPECT_THROW(edit_text(at_end.console, "first\n" + digits), EndOfInput);
   // The cursor stands after the last of 100 characters in a 78-column view.
@@ -107,7 +107,7 @@ TEST(TextEditor, ScrollsALongLineSidewaysToKeepTheCursorInView) {
 }
 
 TEST(TextEditor, ShowsTheTextFromItsStart) {
-  ScriptedConsole session("");
+  testing::ScreenSession session("");
   session.console.make_window(1, 7, 7, "", 0, 0, 25, 80);
   EXPECT_THROW(edit_text(session.console, many_lines(40)), EndOfInput);
   EXPECT_EQ(session.row(1).substr(0, 7), "\xb3line 0");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/scripted_console.h"
+#include "support/screen_session.h"
 
 namespace voq {
 namespace {
@@ -18,7 +18,7 @@ std::string numbered_lines(int count) {
 
 // The first inside row of the main window once the keys are used up.
 std::string top_row_after(std::string_view text, std::string_view script) {
-  ScriptedConsole session(script);
+  testing::ScreenSession session(script);
   session.console.make_window(1, 7, 7, "", 0, 0, 25, 80);
   EXPECT_THROW(view_text(session.console, text), EndOfInput);
   return session.row(1).substr(1, 78);
@@ -59,7 +59,7 @@ TEST(TextViewer, ScrollsSidewaysAsFarAsTheLongestLine) {
 
 TEST(TextViewer, EndsOnF10OrEscAndLeavesLaterKeys) {
   for (std::string_view script : {"<Down><F10>x", "<Esc>x"}) {
-    ScriptedConsole session(script);
+    testing::ScreenSession session(script);
     session.console.make_window(1, 7, 7, "", 0, 0, 25, 80);
     view_text(session.console, numbered_lines(3));
     EXPECT_EQ(session.console.read_char(), 'x') << script;
@@ -69,7 +69,7 @@ TEST(TextViewer, EndsOnF10OrEscAndLeavesLaterKeys) {
 TEST(TextViewer, ShowsAnyBytesAndExpandsTabs) {
   std::string bytes = "a\tb\tc\n";
   for (int byte = 0; byte < 256; ++byte) bytes += static_cast<char>(byte);
-  ScriptedConsole session("");
+  testing::ScreenSession session("");
   session.console.make_window(1, 7, 7, "", 0, 0, 25, 80);
   EXPECT_THROW(view_text(session.console, bytes), EndOfInput);
   EXPECT_EQ(session.row(1).substr(1, 17), "a       b       c");
