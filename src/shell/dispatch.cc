@@ -1,0 +1,83 @@
+// The dispatch table of the main menu. Each row is one command: what the
+// menu shows, which tables it empties first, and what it runs.
+#include "shell/dispatch.h"
+
+#include "kb/knowledge_base.h"
+#include "runtime/command_interpreter.h"
+#include "runtime/console.h"
+#include "runtime/files.h"
+#include "runtime/text_viewer.h"
+
+namespace voq {
+namespace {
+
+constexpr const char* help_file_name = "voqshell.hlp";
+
+// A missing or unreadable help file ends the command without a word.
+bool show_help(Services& services) {
+  const auto text = read_file(help_file_name);
+  if (!text) return false;
+  view_text(services.console, *text);
+  return true;
+}
+
+bool dos_access(Services& services) {
+  return services.interpreter.run_command(services.console, "");
+}
+
+bool end_program(Services&) {
+  return true;
+}
+
+// The command of a menu entry whose dialogue is not part of this build yet:
+// the menu simply returns.
+bool back_to_menu(Services&) {
+  return true;
+}
+
+void clear_all_tables(KnowledgeBase& kb) {
+  kb.clear_all_tables();
+}
+
+// A run keeps the rule set and starts from fresh consultation tables.
+void clear_for_consultation(KnowledgeBase& kb) {
+  kb.clear_consultation_state();
+  kb.clear_formula_stacks();
+}
+
+// The order of the rows is the order of the menu. The tables a command
+// empties are part of its behaviour: Make Rules, Load and Edit start from an
+// empty knowledge base, Run keeps the rule set, the others change nothing.
+constexpr MenuCommand commands[] = {
+    {"Help Information", nullptr, show_help},
+    {"Make Rules for a New Expert System", clear_all_tables, back_to_menu},
+    {"Inspect the Rule Set that is Loaded", nullptr, back_to_menu},
+    {"Save the Rule Set that is Loaded", nullptr, back_to_menu},
+    {"Load an Existing Rule Set", clear_all_tables, back_to_menu},
+    {"Run the Presently Loaded Expert System", clear_for_consultation, back_to_menu},
+    {"Edit an Existing Rule Set", clear_all_tables, back_to_menu},
+    {"Print an Existing Rule Set", nullptr, back_to_menu},
+    {"DOS Access", nullptr, dos_access},
+    {"End this program.", nullptr, end_program},
+};
+
+}  // namespace
+
+std::span<const MenuCommand> menu_commands() {
+  return commands;
+}
+
+std::vector<std::string> menu_items() {
+  std::vector<std::string> items;
+  for (const MenuCommand& command : commands) items.emplace_back(command.item);
+  return items;
+}
+
+bool dispatch_command(int choice, Services& services) {
+  if (choice < 1 || choice > static_cast<int>(std::size(commands))) return false;
+  const MenuCommand& command = commands[choice - 1];
+  if (command.clear_tables) command.clear_tables(services.kb);
+  return command.run(services);
+}
+
+}  // namespace voq
