@@ -1,8 +1,9 @@
-// Evaluation of a relational formula such as "weight / height ^ 2 > 25":
+// Evaluation of a relational formula such as "weight / (height * height) >= 25":
 // both sides are evaluated as arithmetic expressions (asking the user for
 // the value of each variable not yet known) and then compared.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "kb/knowledge_base.h"
@@ -10,9 +11,26 @@
 
 namespace voq {
 
-// 1.0 when the relation holds, -1.0 when it does not; empty when the
-// formula is malformed or a side cannot be evaluated.
+// 1.0 when the relation holds, -1.0 when it does not; empty when a side is
+// malformed or cannot be evaluated. The left side is evaluated (its variables
+// asked) before the right side is looked at; a failing left side leaves the
+// right one unread. The formula stacks are not cleared here: the caller
+// clears them before each formula.
 std::optional<double> evaluate_formula(KnowledgeBase& kb, Console& console,
                                        std::string_view formula);
+
+struct Relation {
+  std::string left;
+  std::string relational_operator;  // the run of "<", "=", ">" after the left side
+  std::string right;
+};
+
+// The formula without blanks, split at its first run of relational
+// characters. Any part may be empty.
+Relation split_relation(std::string_view formula);
+
+// 1.0 or -1.0. "=" holds when the values differ by less than 0.000001; the
+// other four compare exactly; any other operator text never holds.
+double compare_sides(std::string_view relational_operator, double left, double right);
 
 }  // namespace voq

@@ -1,0 +1,189 @@
+// Operator-precedence conversion to postfix and the postfix evaluator.
+#include "relnevl1/arithmetic_expression.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "relnevl1/formula_variables.h"
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+// (incoming, top): the incoming operator may be pushed onto the top one.
+// "~" binds tightest, then "*" and "/", then "+" and "-"; an operator never
+// stacks on one of its own rank, which makes equal ranks group from the left.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> precedence_pairs = {{
+    {"~", "/"},
+    {"~", "*"},
+    {"~", "+"},
+    {"~", "-"},
+    {"~", "("},
+    {"/", "+"},
+    {"/", "-"},
+    {"/", "("},
+    {"*", "+"},
+    {"*", "-"},
+    {"*", "("},
+    {"+", "("},
+    {"-", "("},
+}};
+
+// A number beyond the range of doubles is written so that it reads back as
+// one: the evaluator then refuses it where it stands.
+constexpr std::string_view beyond_range_number = "1E999";
+
+std::optional<std::string> top_operator(const KnowledgeBase& kb) {
+  auto top = kb.convstack.each().first();
+  if (!top) return std::nullopt;
+  return top->token;
+}
+
+void push_operator(KnowledgeBase& kb, std::string_view token) {
+  kb.convstack.add_front({std::string(token)});
+}
+
+std::string pop_operator(KnowledgeBase& kb) {
+  return kb.convstack.remove_first_match([](const ConvStack&) { return true; })->token;
+}
+
+std::optional<double> pop_value(KnowledgeBase& kb) {
+  auto top = kb.stackvalue.remove_first_match([](const StackValue&) { return true; });
+  if (!top) return std::nullopt;
+  return top->value;
+}
+
+// A value that is not finite is never pushed: the token fails instead.
+bool push_value(KnowledgeBase& kb, std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) return false;
+  kb.stackvalue.add_front({*value});
+  return true;
+}
+
+bool reads_back_as_one_number(std::string_view text) {
+  auto token = classify_token(text);
+  return token && token->record.token_class == TokenClass::num && token->rest.empty();
+}
+
+// X is the right operand (the top), Y the left one; empty on a division by
+// zero or an operator that is not one of the four.
+std::optional<double> binary_result(std::string_view operator_text, double y, double x) {
+  if (operator_text == "+") return y + x;
+  if (operator_text == "-") return y - x;
+  if (operator_text == "*") return y * x;
+  if (operator_text == "/" && x != 0.0) return y / x;
+  return std::nullopt;
+}
+
+bool is_binary_operator(std::string_view text) {
+  return text == "+" || text == "-" || text == "*" || text == "/";
+}
+
+bool apply_operator(KnowledgeBase& kb, std::string_view operator_text) {
+  if (operator_text == "~") {
+    auto x = pop_value(kb);
+    return x && push_value(kb, 0.0 - *x);
+  }
+  if (!is_binary_operator(operator_text)) return false;
+  auto x = pop_value(kb);
+  if (!x) return false;
+  auto y = pop_value(kb);
+  if (!y) return false;
+  return push_value(kb, binary_result(operator_text, *y, *x));
+}
+
+}  // namespace
+
+std::optional<double> evaluate_expression(KnowledgeBase& kb, Console& console,
+                                          std::string_view text) {
+  const std::string marked = mark_unary_minus(text);
+  const std::string postfix = to_postfix(kb, marked);
+  return evaluate_postfix(kb, console, postfix);
+}
+
+// side -> operand { operator operand }, operators ranked by precedence_pairs,
+// with "(" side ")" as an operand and "~" before any operand
+std::string to_postfix(KnowledgeBase& kb, std::string_view marked_text) {
+  std::string postfix;
+  for (auto token = classify_token(marked_text); token; token = classify_token(token->rest))
+    postfix = place_token(kb, std::move(postfix), token->record);
+  return flush_operators(kb, std::move(postfix));
+}
+
+// The first rule that applies is taken; popping an operator that may not be
+// stacked under the incoming one repeats the step with the same token.
+std::string place_token(KnowledgeBase& kb, std::string postfix, const TokenRecord& token) {
+  if (token.token_class == TokenClass::var) return postfix + token.name + " ";
+  if (token.token_class == TokenClass::num) return postfix + postfix_number_text(token.value) + " ";
+  const std::string& incoming = token.name;
+  if (incoming == "(") {
+    push_operator(kb, incoming);
+    return postfix;
+  }
+  for (auto top = top_operator(kb); top; top = top_operator(kb)) {
+    if (may_stack_on(incoming, *top)) break;
+    if (incoming == ")" && *top == "(") {
+      pop_operator(kb);  // the pair of parentheses disappears
+      return postfix;
+    }
+    postfix += pop_operator(kb) + " ";
+  }
+  // Also an unmatched ")" or an unknown operator on an empty stack: both
+  // reach the postfix text, where they cannot be applied.
+  push_operator(kb, incoming);
+  return postfix;
+}
+
+bool may_stack_on(std::string_view incoming, std::string_view top) {
+  for (const auto& [pair_incoming, pair_top] : precedence_pairs)
+    if (pair_incoming == incoming && pair_top == top) return true;
+  return false;
+}
+
+std::string flush_operators(KnowledgeBase& kb, std::string postfix) {
+  while (!kb.convstack.empty()) postfix += pop_operator(kb) + " ";
+  return postfix;
+}
+
+// A single significant digit in exponent form (1.E+09) reads back as 1, ".",
+// E, +, 09; a zero after the point makes it one number with the same value.
+std::string postfix_number_text(double value) {
+  if (!std::isfinite(value)) return std::string(beyond_range_number);
+  std::string text = number_text(value);
+  if (reads_back_as_one_number(text)) return text;
+  if (const auto point = text.find(".E"); point != std::string::npos) {
+    text.insert(point + 1, "0");
+    if (reads_back_as_one_number(text)) return text;
+  }
+  char full[40];
+  std::snprintf(full, sizeof full, "%.16E", value);
+  return full;
+}
+
+// postfix -> { token " " }
+std::optional<double> evaluate_postfix(KnowledgeBase& kb, Console& console,
+                                       std::string_view postfix) {
+  std::string_view rest = postfix;
+  for (auto token = classify_token(rest); token; token = classify_token(rest)) {
+    if (!apply_token(kb, console, token->record)) return std::nullopt;
+    rest = token->rest;
+  }
+  if (!rest.empty() && rest != " ") return std::nullopt;
+  return pop_value(kb);
+}
+
+bool apply_token(KnowledgeBase& kb, Console& console, const TokenRecord& token) {
+  switch (token.token_class) {
+    case TokenClass::var:
+      return push_value(kb, variable_value(kb, console, token.name));
+    case TokenClass::num:
+      return push_value(kb, token.value);
+    case TokenClass::op:
+      return apply_operator(kb, token.name);
+  }
+  return false;
+}
+
+}  // namespace voq

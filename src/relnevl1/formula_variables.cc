@@ -1,0 +1,58 @@
+// General purpose formulas and the values the user gives formula variables.
+#include "relnevl1/formula_variables.h"
+
+#include <cmath>
+
+#include "relnevl1/tokenizer.h"
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+void write_reuse_notice(Console& console) {
+  console.write_text("  Using previously acquired values for ");
+  console.write_text("formula variables.");
+  console.new_line();
+}
+
+// An infinite value would be shown and saved as text that nothing reads
+// back, so such an answer is refused like one that is not a number.
+std::optional<double> answered_value(Console& console, const std::string& subject) {
+  auto line = read_answer(console, subject);
+  if (!line) return std::nullopt;
+  auto value = number_value(*line);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  console.record_answer(subject, *line);
+  return value;
+}
+
+}  // namespace
+
+// side -> { token }, each token looked up as written
+std::string expand_definitions(const KnowledgeBase& kb, std::string_view side) {
+  std::string expanded;
+  for (auto token = next_token(side); token; token = next_token(token->rest)) {
+    if (auto definition = kb.definer_of(token->text).first())
+      expanded += "(" + definition->expression + ")";
+    else
+      expanded += token->text;
+  }
+  return expanded;
+}
+
+std::optional<double> variable_value(KnowledgeBase& kb, Console& console, std::string_view name) {
+  if (auto known = kb.varvalue_of(name).first()) {
+    write_reuse_notice(console);
+    return known->value;
+  }
+  console.write_text("What is the value of: ");
+  console.write_text(name);
+  console.new_line();
+  auto value = answered_value(console, "$" + std::string(name));
+  if (!value) return std::nullopt;
+  console.new_line();
+  kb.varvalue.add_end({std::string(name), *value});
+  return value;
+}
+
+}  // namespace voq

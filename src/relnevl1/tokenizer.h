@@ -1,0 +1,50 @@
+// The token level shared by every stage of formula evaluation: splitting a
+// formula text into names, numbers and single-character tokens, classifying
+// them, and marking the prefix minus as the operator "~".
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace voq {
+
+struct Token {
+  std::string text;
+  // The unread remainder of the same text, beginning directly after the
+  // token (blanks included). It views the caller's text.
+  std::string_view rest;
+};
+
+// The first token of the text; empty when the text holds nothing but blanks
+// (or is empty). A byte 0 ends the text.
+std::optional<Token> next_token(std::string_view text);
+
+// All tokens of the text, in order, with nothing between them.
+std::string squeeze_blanks(std::string_view text);
+
+// The text with A to Z and the code page 437 upper-case letters replaced by
+// their lower-case partners; every other byte is copied unchanged.
+std::string lower_case_copy(std::string_view text);
+
+enum class TokenClass { num, var, op };
+
+struct TokenRecord {
+  TokenClass token_class = TokenClass::op;
+  double value = 0.0;  // num: the number's value (infinite when beyond range)
+  std::string name;    // var: lower-case copy; op: the token; num: "dummy"
+  bool operator==(const TokenRecord&) const = default;
+};
+
+struct ClassifiedToken {
+  std::string_view rest;
+  TokenRecord record;
+};
+
+// The next token of the text and its record; empty only when next_token is.
+std::optional<ClassifiedToken> classify_token(std::string_view text);
+
+// The tokens of the text joined without blanks, every unary minus (first
+// token, or after "(", "*", "/" or "?") replaced by "~".
+std::string mark_unary_minus(std::string_view text);
+
+}  // namespace voq
