@@ -2,6 +2,7 @@
 // menu shows, which tables it empties first, and what it runs.
 #include "shell/dispatch.h"
 
+#include "acquire/make_rules.h"
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
 #include "runtime/console.h"
@@ -23,6 +24,12 @@ bool show_help(Services& services) {
 
 bool dos_access(Services& services) {
   return services.interpreter.run_command(services.console, "");
+}
+
+// The dialogue always runs to its end; the new rules stay in the tables.
+bool make_new_rules(Services& services) {
+  make_rules(services.kb, services.console);
+  return true;
 }
 
 bool end_program(Services&) {
@@ -50,7 +57,7 @@ void clear_for_consultation(KnowledgeBase& kb) {
 // empty knowledge base, Run keeps the rule set, the others change nothing.
 constexpr MenuCommand commands[] = {
     {"Help Information", nullptr, show_help},
-    {"Make Rules for a New Expert System", clear_all_tables, back_to_menu},
+    {"Make Rules for a New Expert System", clear_all_tables, make_new_rules},
     {"Inspect the Rule Set that is Loaded", nullptr, back_to_menu},
     {"Save the Rule Set that is Loaded", nullptr, back_to_menu},
     {"Load an Existing Rule Set", clear_all_tables, back_to_menu},
