@@ -102,6 +102,7 @@ class FactTable {
   };
 
  public:
+  using value_type = Fact;
   using Match = std::function<bool(const Fact&)>;
   // Writes the index key of a fact into key (replacing what it held).
   using KeyOf = void (*)(const Fact& fact, std::string& key);

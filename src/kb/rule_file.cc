@@ -1,0 +1,279 @@
+// Writing and reading rule files, fact by fact in the layout of
+// kb/rule_file_layout.h.
+#include "kb/rule_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "kb/rule_file_layout.h"
+#include "runtime/files.h"
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+// The three escapes inside quotes: line feed, double quote and backslash.
+void append_quoted(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t plain = 0;
+  for (std::size_t position = 0; position < text.size(); ++position) {
+    const char character = text[position];
+    if (character != '\n' && character != '"' && character != '\\') continue;
+    out.append(text, plain, position - plain);
+    out += '\\';
+    out += character == '\n' ? 'n' : character;
+    plain = position + 1;
+  }
+  out.append(text.substr(plain));
+  out += '"';
+}
+
+// term -> name [ "(" field { "," field } ")" ]
+struct FactWriter {
+  std::string& out;
+
+  void operator()(const std::string& text) const { append_quoted(out, text); }
+  void operator()(double value) const { out += number_text(value); }
+  void operator()(const VoqRecord& rule) const {
+    out += voq_name;
+    fields(rule);
+  }
+  template <class Fact>
+  void fields(const Fact& fact) const {
+    char separator = '(';
+    each_field(fact, [this, &separator](const auto& field) {
+      out += separator;
+      separator = ',';
+      (*this)(field);
+    });
+    if (separator == ',') out += ')';
+  }
+};
+
+bool is_digit(char character) {
+  return character >= '0' && character <= '9';
+}
+
+std::size_t skip_digits(std::string_view text, std::size_t position) {
+  while (position < text.size() && is_digit(text[position])) ++position;
+  return position;
+}
+
+// number -> ["-"] digits-with-at-most-one-point [("E"|"e") ["+"|"-"] digits];
+// the length of the longest prefix of the text that is one, 0 if none is.
+std::size_t number_length(std::string_view text) {
+  std::size_t position = text.starts_with('-') ? 1 : 0;
+  const std::size_t integer_end = skip_digits(text, position);
+  std::size_t digits = integer_end - position;
+  position = integer_end;
+  if (position < text.size() && text[position] == '.') {
+    const std::size_t fraction_end = skip_digits(text, position + 1);
+    digits += fraction_end - position - 1;
+    position = fraction_end;
+  }
+  if (digits == 0) return 0;
+  if (position < text.size() && (text[position] == 'E' || text[position] == 'e')) {
+    std::size_t exponent = position + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::size_t exponent_end = skip_digits(text, exponent);
+    if (exponent_end > exponent) position = exponent_end;
+  }
+  return position;
+}
+
+// Reads one line as a fact. Each read takes what it recognises off the front
+// of the rest of the line and never looks past the line's end.
+class FactReader {
+ public:
+  explicit FactReader(std::string_view line) : rest_(line) {}
+
+  // Every character up to the first "(", ",", ")", "]" or the end of the line.
+  std::string_view table_name() {
+    const std::string_view name = rest_.substr(0, rest_.find_first_of("(,)]"));
+    rest_.remove_prefix(name.size());
+    return name;
+  }
+
+  // text -> '"' { character | "\n" | "\\" | '\"' } '"'; any other backslash
+  // stands for itself.
+  bool operator()(std::string& text) {
+    if (!take('"')) return false;
+    for (;;) {
+      const std::size_t stop = rest_.find_first_of("\"\\");
+      if (stop == std::string_view::npos) return false;  // no closing quote on the line
+      text.append(rest_.substr(0, stop));
+      const char found = rest_[stop];
+      rest_.remove_prefix(stop + 1);
+      if (found == '"') return true;
+      if (take('n'))
+        text += '\n';
+      else if (take('\\'))
+        text += '\\';
+      else if (take('"'))
+        text += '"';
+      else
+        text += '\\';
+    }
+  }
+
+  // Blanks, then the longest prefix that is a number.
+  bool operator()(double& value) {
+    rest_.remove_prefix(std::min(rest_.find_first_not_of(' '), rest_.size()));
+    const std::size_t length = number_length(rest_);
+    if (length == 0) return false;
+    const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + length, value);
+    // Out of range: the value a user's typing of it gives, infinity or zero.
+    if (error != std::errc() || end != rest_.data() + length)
+      value = std::strtod(std::string(rest_.substr(0, length)).c_str(), nullptr);
+    rest_.remove_prefix(length);
+    return true;
+  }
+
+  bool operator()(VoqRecord& rule) { return take(voq_name) && fields(rule); }
+
+  // fields -> [ "(" field { "," field } ")" ]; whatever follows is ignored.
+  template <class Fact>
+  bool fields(Fact& fact) {
+    bool well_formed = true;
+    char separator = '(';
+    each_field(fact, [this, &well_formed, &separator](auto& field) {
+      well_formed = well_formed && take(separator) && (*this)(field);
+      separator = ',';
+    });
+    return separator == '(' || (well_formed && take(')'));
+  }
+
+ private:
+  bool take(char expected) {
+    if (!rest_.starts_with(expected)) return false;
+    rest_.remove_prefix(1);
+    return true;
+  }
+  bool take(std::string_view expected) {
+    if (!rest_.starts_with(expected)) return false;
+    rest_.remove_prefix(expected.size());
+    return true;
+  }
+
+  std::string_view rest_;
+};
+
+// Adds the fact of one line (carriage returns already dropped) at the end of
+// its table; false when the line is not a well-formed fact.
+bool add_fact(KnowledgeBase& kb, std::string_view line) {
+  FactReader reader(line);
+  const std::string_view table_name = reader.table_name();
+  bool added = false;
+  each_table(kb, [&](std::string_view name, auto& table) {
+    if (added || name != table_name) return;
+    typename std::remove_reference_t<decltype(table)>::value_type fact;
+    if (!reader.fields(fact)) return;
+    table.add_end(std::move(fact));
+    added = true;
+  });
+  return added;
+}
+
+// The lines of an open file, read in large blocks. A line is delivered
+// without its line feed and stays valid until the next call.
+class LineSource {
+ public:
+  explicit LineSource(std::FILE* file) : file_(file) {}
+
+  bool next(std::string_view& line) {
+    for (;;) {
+      const char* start = buffer_.data() + begin_;
+      if (const void* feed = std::memchr(start, '\n', end_ - begin_)) {
+        const std::size_t length = static_cast<const char*>(feed) - start;
+        line = std::string_view(start, length);
+        begin_ += length + 1;
+        return true;
+      }
+      if (at_end_) {
+        if (begin_ == end_) return false;
+        line = std::string_view(start, end_ - begin_);
+        begin_ = end_;
+        return true;
+      }
+      refill();
+    }
+  }
+
+ private:
+  static constexpr std::size_t block = 1 << 20;
+
+  // Keeps the unfinished line at the front and reads a block after it.
+  void refill() {
+    buffer_.erase(0, begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    if (buffer_.size() < end_ + block) buffer_.resize(end_ + block);
+    const std::size_t read = std::fread(buffer_.data() + end_, 1, block, file_);
+    end_ += read;
+    if (read < block) at_end_ = true;
+  }
+
+  std::FILE* file_;
+  std::string buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+bool holds_only_blanks(std::string_view text) {
+  return text.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Whether the stopping line and every line after it hold only blanks, so that
+// nothing was lost by the stop.
+bool nothing_lost(std::string_view stopping_line, LineSource& lines) {
+  std::string_view line = stopping_line;
+  do {
+    if (!holds_only_blanks(line)) return false;
+  } while (lines.next(line));
+  return true;
+}
+
+std::string_view without_carriage_returns(std::string_view line, std::string& scratch) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.find('\r') == std::string_view::npos) return line;
+  scratch.assign(line);
+  std::erase(scratch, '\r');
+  return scratch;
+}
+
+}  // namespace
+
+bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name) {
+  std::string text;
+  const FactWriter writer{text};
+  each_table(kb, [&writer, &text](std::string_view name, const auto& table) {
+    for (const auto& fact : table.each()) {
+      text += name;
+      writer.fields(fact);
+      text += '\n';
+    }
+  });
+  return write_file(console, file_name, text);
+}
+
+LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) return {LoadEnd::failed, 0};
+  LineSource lines(file.get());
+  std::string scratch;
+  std::size_t number = 0;
+  for (std::string_view line; lines.next(line);) {
+    ++number;
+    if (add_fact(kb, without_carriage_returns(line, scratch))) continue;
+    return {nothing_lost(line, lines) ? LoadEnd::failed : LoadEnd::stopped, number};
+  }
+  return {number > 0 ? LoadEnd::loaded : LoadEnd::failed, 0};
+}
+
+}  // namespace voq

@@ -1,0 +1,42 @@
+// Rule files: the whole knowledge base as text, one fact per line in term
+// notation, tables in their numbering, CR LF line ends.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "kb/knowledge_base.h"
+
+namespace voq {
+
+class Console;
+
+// Writes every fact of the thirteen tables to the file, replacing it
+// atomically. False when the file cannot be written; the console then names
+// the file and waits for a key, and an existing file is left as it was.
+bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name);
+
+// How a load ended.
+enum class LoadEnd {
+  loaded,  // the end of the file, after at least one fact
+  // Nothing is lost, or nothing was there: a missing or empty file, or a stop
+  // at a line from which on the file holds only blanks and line ends.
+  failed,
+  // A stop at a line that is not a well-formed fact while the file holds more
+  // than blanks from there on: those lines were not loaded.
+  stopped,
+};
+
+struct LoadResult {
+  LoadEnd end = LoadEnd::failed;
+  std::size_t line = 0;  // the line that stopped the load, counted from 1; 0 if none
+  bool loaded() const { return end == LoadEnd::loaded; }
+};
+
+// Adds the facts of the file, line by line, at the end of their tables. It
+// empties nothing itself. The facts of the lines before a line that is not a
+// well-formed fact stay added. Lines ended by a line feed alone read like CR
+// LF lines, carriage returns are dropped wherever they stand, and a last line
+// without a line end is read like the others.
+LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name);
+
+}  // namespace voq

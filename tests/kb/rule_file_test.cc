@@ -1,0 +1,282 @@
+// Rule files: the exact bytes written, the round trip of every table, and the
+// reading rules for hand-edited files.
+#include "kb/rule_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/plain_console.h"
+
+namespace voq {
+namespace {
+
+template <class Table>
+std::vector<typename Table::value_type> facts(const Table& table) {
+  std::vector<typename Table::value_type> all;
+  for (const auto& fact : table.each()) all.push_back(fact);
+  return all;
+}
+
+void expect_same_tables(const KnowledgeBase& actual, const KnowledgeBase& expected) {
+  EXPECT_EQ(facts(actual.adjustflag).size(), facts(expected.adjustflag).size());
+  EXPECT_EQ(facts(actual.convstack), facts(expected.convstack));
+  EXPECT_EQ(facts(actual.danswer), facts(expected.danswer));
+  EXPECT_EQ(facts(actual.dbvoq), facts(expected.dbvoq));
+  EXPECT_EQ(facts(actual.definer), facts(expected.definer));
+  EXPECT_EQ(facts(actual.evidence), facts(expected.evidence));
+  EXPECT_EQ(facts(actual.hypothesis_node), facts(expected.hypothesis_node));
+  EXPECT_EQ(facts(actual.voq), facts(expected.voq));
+  EXPECT_EQ(facts(actual.infer_summary), facts(expected.infer_summary));
+  EXPECT_EQ(facts(actual.stackvalue), facts(expected.stackvalue));
+  EXPECT_EQ(facts(actual.tdbvoq), facts(expected.tdbvoq));
+  EXPECT_EQ(facts(actual.terminal_node), facts(expected.terminal_node));
+  EXPECT_EQ(facts(actual.varvalue), facts(expected.varvalue));
+}
+
+struct AwkwardReals {
+  double third, tiny, large, negative_zero, whole;
+};
+constexpr AwkwardReals exact{1.0 / 3, 1e-11, 2.5e9, -0.0, 5};
+constexpr AwkwardReals as_saved{0.33333333333, 1e-11, 2.5e9, 0, 5};
+
+// One fact in every table, with the texts a rule file must carry unchanged:
+// quotes, backslashes, line feeds, commas, parentheses, "dummy", empty texts
+// and code page 437 letters.
+void fill_every_table(KnowledgeBase& kb, const AwkwardReals& reals) {
+  kb.adjustflag.add_front({});
+  kb.convstack.add_front({"("});
+  kb.danswer.add_end({"flu, or \"cold\"", reals.third});
+  kb.dbvoq.add_front({"s", "n", "flu", "pos", "fever", "dummy", "dummy", 0.8});
+  kb.definer.add_end({"bmi", "weight/(height*height)"});
+  kb.evidence.add_front({"caf\x82 \\ back", -1});
+  kb.hypothesis_node.add_end({"dummy"});
+  kb.voq.add_end({"a", "r", "two\nlines", "neg", "", "pos", "x)y", reals.tiny});
+  kb.infer_summary.add_end(
+      {{"o", "n", "M\x81ller", "pos", "p", "neg", "q", reals.large}, reals.whole});
+  kb.stackvalue.add_front({reals.negative_zero});
+  kb.tdbvoq.add_front({"f", "n", "heavy", "pos", "w > 90", "dummy", "dummy", -0.5});
+  kb.terminal_node.add_end({""});
+  kb.varvalue.add_end({"w", 80});
+}
+
+std::string bytes_of(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string outcome(const LoadResult& result) {
+  const char* ends[] = {"loaded", "failed", "stopped"};
+  return std::string(ends[static_cast<int>(result.end)]) + " at " + std::to_string(result.line);
+}
+
+class RuleFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("voq_rule_file_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string path(const std::string& name) const { return (directory_ / name).string(); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+  bool save(const KnowledgeBase& kb, const std::string& name) {
+    return save_tables(kb, console, path(name));
+  }
+  // The texts of the terminal nodes, in table order.
+  static std::vector<std::string> terminals(const KnowledgeBase& kb) {
+    std::vector<std::string> texts;
+    for (const TerminalNode& node : kb.terminal_node.each()) texts.push_back(node.text);
+    return texts;
+  }
+
+  std::istringstream keys{"x"};
+  std::ostringstream screen;
+  PlainConsole console{keys, screen};
+
+ private:
+  std::filesystem::path directory_;
+};
+
+const std::filesystem::path fixtures = VOQ_KB_FIXTURES;
+
+TEST_F(RuleFile, SavesEveryTableByteForByteAsTheFixture) {
+  KnowledgeBase kb;
+  fill_every_table(kb, exact);
+  ASSERT_TRUE(save(kb, "saved.rul"));
+  EXPECT_EQ(bytes_of(path("saved.rul")), bytes_of(fixtures / "every_table.rul"));
+  EXPECT_EQ(screen.str(), "");
+}
+
+TEST_F(RuleFile, LoadsTheFixtureBackIntoEveryTableAndSavesItIdentically) {
+  KnowledgeBase loaded;
+  EXPECT_EQ(outcome(load_tables(loaded, (fixtures / "every_table.rul").string())), "loaded at 0");
+  KnowledgeBase expected;
+  fill_every_table(expected, as_saved);
+  expect_same_tables(loaded, expected);
+  ASSERT_TRUE(save(loaded, "again.rul"));
+  EXPECT_EQ(bytes_of(path("again.rul")), bytes_of(fixtures / "every_table.rul"));
+}
+
+TEST_F(RuleFile, KeepsTableOrderAndDuplicatesThroughARoundTrip) {
+  KnowledgeBase kb;
+  for (auto text : {"b", "a", "b", "\"", "\\", "\\n", "\n\n", "dummy", ""})
+    kb.terminal_node.add_end({text});
+  kb.evidence.add_front({"x", 1});
+  kb.evidence.add_front({"y", 0.25});
+  ASSERT_TRUE(save(kb, "order.rul"));
+  KnowledgeBase loaded;
+  EXPECT_TRUE(load_tables(loaded, path("order.rul")).loaded());
+  expect_same_tables(loaded, kb);
+}
+
+TEST_F(RuleFile, AnEmptyKnowledgeBaseSavesAnEmptyFileThatLoadsNothing) {
+  KnowledgeBase kb;
+  ASSERT_TRUE(save(kb, "empty.rul"));
+  EXPECT_EQ(bytes_of(path("empty.rul")), "");
+  EXPECT_EQ(outcome(load_tables(kb, path("empty.rul"))), "failed at 0");
+  EXPECT_TRUE(kb.voq.empty());
+}
+
+TEST_F(RuleFile, AMissingFileFailsSilently) {
+  KnowledgeBase kb;
+  EXPECT_EQ(outcome(load_tables(kb, path("nowhere.rul"))), "failed at 0");
+}
+
+TEST_F(RuleFile, AFileThatCannotBeCreatedFailsWithAMessageNamingIt) {
+  KnowledgeBase kb;
+  fill_every_table(kb, exact);
+  const std::string name = path("no_such_folder/x.rul");
+  EXPECT_FALSE(save_tables(kb, console, name));
+  EXPECT_NE(screen.str().find(name), std::string::npos) << screen.str();
+}
+
+TEST_F(RuleFile, LoadingAddsAtTheEndWithoutEmptyingAnything) {
+  KnowledgeBase kb;
+  kb.terminal_node.add_end({"old"});
+  write("more.rul", "terminal_node(\"new\")\r\n");
+  EXPECT_TRUE(load_tables(kb, path("more.rul")).loaded());
+  EXPECT_EQ(terminals(kb), (std::vector<std::string>{"old", "new"}));
+}
+
+TEST_F(RuleFile, ReadsLineFeedLinesStrayCarriageReturnsAndALastLineWithoutALineEnd) {
+  KnowledgeBase kb;
+  write("mixed.rul", "terminal_node(\"a\")\nterminal_node(\"b\r\")\r\nterminal_node(\"c\")");
+  EXPECT_EQ(outcome(load_tables(kb, path("mixed.rul"))), "loaded at 0");
+  EXPECT_EQ(terminals(kb), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(RuleFile, ToleratesWhatTheReadingRulesAllow) {
+  const struct {
+    const char* line;
+    const char* text;
+  } cases[] = {
+      {"terminal_node(\"a\")whatever follows", "a"},
+      {"terminal_node(\"a\\qb\")", "a\\qb"},
+      {"terminal_node(\"a\\\\\")", "a\\"},
+      {"terminal_node(\"tab\there\")", "tab\there"},
+  };
+  for (const auto& c : cases) {
+    KnowledgeBase kb;
+    write("one.rul", std::string(c.line) + "\r\n");
+    EXPECT_TRUE(load_tables(kb, path("one.rul")).loaded()) << c.line;
+    EXPECT_EQ(terminals(kb), std::vector<std::string>{c.text}) << c.line;
+  }
+  KnowledgeBase kb;
+  write("more.rul",
+        "adjustflag(anything\r\nstackvalue(  5.)\r\nstackvalue(.5)\r\nstackvalue(-.5e-1)\r\n"
+        "stackvalue(1E+02)\r\nstackvalue(1.E-11)\r\nevidence(\"x\", -2)\r\n");
+  EXPECT_TRUE(load_tables(kb, path("more.rul")).loaded());
+  EXPECT_EQ(kb.adjustflag.size(), 1u);
+  std::vector<double> values;
+  for (const StackValue& fact : kb.stackvalue.each()) values.push_back(fact.value);
+  EXPECT_EQ(values, (std::vector<double>{5, 0.5, -0.05, 100, 1e-11}));
+  EXPECT_EQ(kb.evidence_of("x").first()->certainty, -2);
+}
+
+// Each way a line can be wrong stops the load at that line and keeps the facts
+// above it; a following well-formed line is never read.
+TEST_F(RuleFile, StopsAtTheFirstLineThatIsNotAWellFormedFact) {
+  const char* bad_lines[] = {
+      " terminal_node(\"b\")",                                        // leading blank
+      "voq(\"s\", \"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1)",  // blank after a comma
+      "terminal(\"b\")",                                              // not a table name
+      "Terminal_node(\"b\")",                                         // letter case
+      "terminal_node (\"b\")",                                        // blank after the name
+      "danswer,\"b\",1)",                                             // no opening parenthesis
+      "terminal_node[\"b\"]",                                         // another bracket
+      "terminal_node(b)",                                             // no opening quote
+      "terminal_node(\"b)",                                           // no closing quote
+      "terminal_node(\"b\\",                                          // backslash at the end
+      "terminal_node(\"b\"",                                          // no closing parenthesis
+      "danswer(\"b\"1)",                                              // no comma
+      "danswer(\"b\")",                                               // a field too few
+      "terminal_node(\"b\",\"c\")",                                   // a field too many
+      "danswer(1,1)",                                                 // number for a text
+      "danswer(\"b\",\"1\")",                                         // text for a number
+      "stackvalue(-)",                                                // minus without digits
+      "stackvalue(+5)",                                               // plus sign
+      "stackvalue(.)",                                                // point without digits
+      "stackvalue(5 )",                                               // blank after the number
+      "stackvalue(1e)",                                               // exponent without digits
+      "infer_summary(dbvoq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1),1)",
+      "infer_summary(voq(\"s\",\"n\"),1)",  // short nested record
+      "infer_summary(voq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1))",
+      "adjustflag ",  // blank in the name
+  };
+  for (const char* bad : bad_lines) {
+    KnowledgeBase kb;
+    write("bad.rul",
+          std::string("terminal_node(\"a\")\r\n") + bad + "\r\n\")\r\nterminal_node(\"c\")\r\n");
+    EXPECT_EQ(outcome(load_tables(kb, path("bad.rul"))), "stopped at 2") << bad;
+    EXPECT_EQ(terminals(kb), std::vector<std::string>{"a"}) << bad;
+    EXPECT_TRUE(kb.danswer.empty() && kb.stackvalue.empty() && kb.infer_summary.empty()) << bad;
+  }
+}
+
+TEST_F(RuleFile, AStopIsSilentOnlyWhenNothingButBlanksFollows) {
+  const struct {
+    const char* bytes;
+    const char* outcome;
+    std::size_t kept;
+  } cases[] = {
+      {"terminal_node(\"a\")\r\n\r\n", "failed at 2", 1},
+      {"terminal_node(\"a\")\r\n\r\n\r\n   \r\n", "failed at 2", 1},
+      {"terminal_node(\"a\")\r\n   \r\n", "failed at 2", 1},
+      {"\r\n", "failed at 1", 0},
+      {"terminal_node(\"a\")\r\n\r\nterminal_node(\"b\")\r\n", "stopped at 2", 1},
+      {"terminal_node(\"a\")\r\nbroken\r\n", "stopped at 2", 1},
+      {"terminal_node(\"a\")\r\nterminal_node(\"b", "stopped at 2", 1},
+  };
+  for (const auto& c : cases) {
+    KnowledgeBase kb;
+    write("stop.rul", c.bytes);
+    EXPECT_EQ(outcome(load_tables(kb, path("stop.rul"))), c.outcome) << c.bytes;
+    EXPECT_EQ(terminals(kb).size(), c.kept) << c.bytes;
+  }
+}
+
+TEST_F(RuleFile, ReadsLinesLongerThanAReadBlock) {
+  KnowledgeBase kb;
+  const std::string long_text(3 << 20, 'x');
+  kb.terminal_node.add_end({long_text});
+  kb.terminal_node.add_end({"after"});
+  ASSERT_TRUE(save(kb, "long.rul"));
+  KnowledgeBase loaded;
+  EXPECT_TRUE(load_tables(loaded, path("long.rul")).loaded());
+  EXPECT_EQ(terminals(loaded), (std::vector<std::string>{long_text, "after"}));
+}
+
+}  // namespace
+}  // namespace voq
