@@ -1,0 +1,85 @@
+// The consultation run and its result summary.
+#include "infer/consultation.h"
+
+#include <string>
+
+#include "dialogue/how_explanation.h"
+#include "infer/consultation_stopped.h"
+#include "infer/goal_evaluation.h"
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+struct WindowPlace {
+  int number, top, left, height, width;
+  const char* title;
+};
+
+// Both windows are made anew at every run; a window of the same number
+// replaces the one left by the previous run.
+constexpr WindowPlace consultation_window{10, 2, 5, 19, 65, "RUNNING EXPERT SYSTEM"};
+constexpr WindowPlace result_window{11, 4, 9, 19, 65, "RESULT SUMMARY"};
+
+void open_window(Console& console, const WindowPlace& place) {
+  console.make_window(place.number, normal_attribute, normal_attribute, place.title, place.top,
+                      place.left, place.height, place.width);
+}
+
+void show_result(Console& console, const Danswer& result) {
+  console.clear_window();
+  console.write_text("For this hypothesis: ");
+  console.new_line();
+  console.write_text("    ");
+  console.write_text(result.hypothesis);
+  console.new_line();
+  console.write_text("The certainty is:  ");
+  write_real(console, result.certainty);
+  console.new_line();
+  console.new_line();
+}
+
+// The run stops where the fault was found: the records of the implications
+// that were being tried are dropped, so the why chain is empty again.
+void show_stop(KnowledgeBase& kb, Console& console, const ConsultationStopped& stop) {
+  kb.dbvoq.remove_all();
+  kb.tdbvoq.remove_all();
+  kb.adjustflag.remove_all();
+  console.clear_window();
+  console.write_text(stop.what());
+  hit_any_key(console);
+}
+
+}  // namespace
+
+void run_consultation(KnowledgeBase& kb, Console& console) {
+  try {
+    open_window(console, consultation_window);
+    evaluate_hypotheses(kb, console);
+  } catch (const ConsultationStopped& stop) {
+    show_stop(kb, console, stop);
+    return;
+  }
+  open_window(console, result_window);
+  show_result_summary(kb, console);
+}
+
+void evaluate_hypotheses(KnowledgeBase& kb, Console& console) {
+  for (const HypothesisNode& fact : kb.hypothesis_node.each()) {
+    const std::string hypothesis = fact.text;
+    if (const auto certainty = evaluate_node(kb, console, hypothesis))
+      kb.danswer.add_end(Danswer{hypothesis, *certainty});
+  }
+}
+
+void show_result_summary(KnowledgeBase& kb, Console& console) {
+  for (const Danswer& fact : kb.danswer.each()) {
+    const Danswer result = fact;
+    show_result(console, result);
+    // A failing how dialogue (the text is no longer a hypothesis) only moves
+    // on to the next result.
+    how_dialogue(kb, console, result.hypothesis);
+  }
+}
+
+}  // namespace voq

@@ -1,0 +1,23 @@
+// Running the loaded rule set: every hypothesis evaluated in the consultation
+// window, then one result screen per hypothesis that got a certainty, each with
+// the how dialogue. The caller empties the consultation tables and the formula
+// stacks first and keeps the rule set.
+#pragma once
+#include "kb/knowledge_base.h"
+#include "runtime/console.h"
+
+namespace voq {
+
+// Opens the consultation window, evaluates the hypotheses, opens the result
+// window and shows the summary. A rule set that cannot be evaluated (a
+// conclusion that needs itself, certainties that cannot be combined) stops the
+// run with a message and a key wait instead; the why chain is emptied and the
+// rule set and the answers given so far are kept.
+void run_consultation(KnowledgeBase& kb, Console& console);
+// Evaluates each hypothesis in table order and adds those with a certainty
+// at the end of danswer.
+void evaluate_hypotheses(KnowledgeBase& kb, Console& console);
+// One screen per danswer fact: the hypothesis, its certainty, the how dialogue.
+void show_result_summary(KnowledgeBase& kb, Console& console);
+
+}  // namespace voq

@@ -1,0 +1,24 @@
+// Backward chaining: the certainty of one node through every implication that
+// concludes it and, for a terminal node, the user's answer.
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "kb/knowledge_base.h"
+#include "runtime/console.h"
+
+namespace voq {
+
+// Applies every implication whose conclusion is the node, in the order
+// simple, AND, OR, formula (each front to end of voq), then adds the answer
+// when the node is a terminal node: the newest evidence fact, else the user is
+// asked. Each application is on the why chain while its premises are evaluated
+// and is recorded in infer_summary when it yields a contribution. Nothing but
+// the answers is kept: a node needed again is evaluated again.
+//
+// Empty when not one contribution was produced. Throws ConsultationStopped
+// when the node needs itself or certainties cannot be combined. The depth of
+// the chaining is bounded by memory, not by the call stack.
+std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node);
+
+}  // namespace voq

@@ -1,0 +1,242 @@
+// Backward chaining over small rule sets: question order, contributions,
+// infer_summary, the why chain, and the rule sets that stop a consultation.
+#include "infer/goal_evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "infer/consultation_stopped.h"
+#include "runtime/plain_console.h"
+
+namespace voq {
+namespace {
+
+class GoalEvaluation : public testing::Test {
+ protected:
+  void terminal(const std::string& text) { kb.terminal_node.add_end({text}); }
+  void simple(const std::string& conclusion, const std::string& premise, double certainty,
+              const std::string& reversibility = "r", const std::string& polarity = "pos") {
+    kb.voq.add_end(
+        {"s", reversibility, conclusion, polarity, premise, "dummy", "dummy", certainty});
+  }
+  void both(const std::string& conclusion, const std::string& premise1, const std::string& premise2,
+            double certainty, const std::string& reversibility = "r") {
+    kb.voq.add_end({"a", reversibility, conclusion, "pos", premise1, "pos", premise2, certainty});
+  }
+  void either(const std::string& conclusion, const std::string& premise1,
+              const std::string& premise2, double certainty) {
+    kb.voq.add_end({"o", "r", conclusion, "pos", premise1, "pos", premise2, certainty});
+  }
+  void formula(const std::string& conclusion, const std::string& text, double certainty) {
+    kb.voq.add_end({"f", "r", conclusion, "pos", text, "dummy", "dummy", certainty});
+  }
+  // Evaluates the node with the answers typed in order, one a line.
+  std::optional<double> evaluate(const std::string& node, const std::string& keys = "") {
+    input.str(keys);
+    input.clear();
+    return evaluate_node(kb, console, node);
+  }
+  // The conditions asked, in order, and the formula messages among them.
+  std::vector<std::string> questions() const {
+    std::vector<std::string> asked;
+    std::istringstream lines(output.str());
+    std::string line, previous;
+    while (std::getline(lines, line)) {
+      // Without a window to clear, the message follows the last echoed answer.
+      if (line.ends_with("Need to ask some questions to evaluate a formula."))
+        asked.push_back("formula");
+      if (previous == "For this condition:" && std::getline(lines, line))
+        asked.push_back(line.substr(4));
+      previous = line;
+    }
+    return asked;
+  }
+  // Each infer_summary fact as "conclusion <- premise1 [premise2]: certainty".
+  std::vector<std::string> summary() const {
+    std::vector<std::string> facts;
+    for (const InferSummary& fact : kb.infer_summary.each()) {
+      std::string text = fact.rule.conclusion + " <- " + fact.rule.premise1;
+      if (fact.rule.premise2 != "dummy") text += " " + fact.rule.premise2;
+      facts.push_back(text + ": " + std::to_string(fact.certainty).substr(0, 5));
+    }
+    return facts;
+  }
+  bool chain_is_empty() const {
+    return kb.dbvoq.empty() && kb.tdbvoq.empty() && !kb.adjustflag_present();
+  }
+  std::string stop_message(const std::string& node, const std::string& keys = "") {
+    try {
+      evaluate(node, keys);
+    } catch (const ConsultationStopped& stop) {
+      return stop.what();
+    }
+    return "not stopped";
+  }
+
+  KnowledgeBase kb;
+  std::istringstream input;
+  std::ostringstream output;
+  PlainConsole console{input, output};
+};
+
+TEST_F(GoalEvaluation, AppliesSimpleAndOrFormulaThenAsksTheNodeItself) {
+  terminal("goal");
+  for (const char* text : {"s1", "a1", "a2", "o1", "o2"}) terminal(text);
+  formula("goal", "1 > 0", 0.5);
+  either("goal", "o1", "o2", 0.5);
+  both("goal", "a1", "a2", 0.5);
+  simple("goal", "s1", 0.5);
+  const auto certainty = evaluate("goal", "y\ny\ny\nn\ny\nc\n0\n");
+  EXPECT_EQ(questions(),
+            (std::vector<std::string>{"s1", "a1", "a2", "o1", "o2", "formula", "goal"}));
+  EXPECT_EQ(summary(), (std::vector<std::string>{"goal <- s1: 0.500", "goal <- a1 a2: 0.500",
+                                                 "goal <- o1 o2: 0.500", "goal <- 1 > 0: 0.500"}));
+  ASSERT_TRUE(certainty.has_value());
+  EXPECT_DOUBLE_EQ(*certainty, 0.9375);
+  EXPECT_TRUE(chain_is_empty());
+}
+
+// [1, -1, 0.5] gives 0.5 only in the order simple, AND, OR; the stored order
+// of the facts would give 0.
+TEST_F(GoalEvaluation, CombinesContributionsInGroupOrderNotTableOrder) {
+  for (const char* text : {"p", "q", "r", "t", "u"}) terminal(text);
+  either("goal", "t", "u", 0.5);
+  both("goal", "q", "r", 1.0);
+  simple("goal", "p", 1.0);
+  EXPECT_EQ(evaluate("goal", "y\nn\nn\ny\nn\n"), 0.5);
+  EXPECT_EQ(questions(), (std::vector<std::string>{"p", "q", "r", "t", "u"}));
+}
+
+TEST_F(GoalEvaluation, AsksATerminalNodeOnceAndReevaluatesEverythingElse) {
+  terminal("fever");
+  simple("flu", "infection", 0.8);
+  simple("infection", "fever", 0.5);
+  both("rest", "infection", "infection", 1.0);
+  EXPECT_DOUBLE_EQ(*evaluate("rest", "y\n"), 0.5);
+  EXPECT_DOUBLE_EQ(*evaluate("flu"), 0.4);
+  EXPECT_EQ(questions(), (std::vector<std::string>{"fever"}));
+  // The premise's implication is recorded before the one that used it, once
+  // per application.
+  EXPECT_EQ(summary(),
+            (std::vector<std::string>{"infection <- fever: 0.500", "infection <- fever: 0.500",
+                                      "rest <- infection infection: 0.500",
+                                      "infection <- fever: 0.500", "flu <- infection: 0.400"}));
+  EXPECT_EQ(kb.evidence.size(), 1u);
+}
+
+TEST_F(GoalEvaluation, GivesNoCertaintyWithoutAContribution) {
+  EXPECT_FALSE(evaluate("unknown").has_value());
+  EXPECT_EQ(output.str(), "");
+
+  terminal("b");
+  both("goal", "missing", "b", 1.0);
+  simple("goal", "b", 0.5, "R");
+  kb.voq.add_end({"S", "r", "goal", "pos", "b", "dummy", "dummy", 1.0});
+  kb.voq.add_end({"f", "r", "goal", "pos", "1 > 0", "pos", "b", 1.0});
+  // The AND's first premise has no certainty, so its second is not asked;
+  // "R" is examined only after its premise was asked.
+  EXPECT_FALSE(evaluate("goal", "y\n").has_value());
+  EXPECT_EQ(questions(), (std::vector<std::string>{"b"}));
+  EXPECT_TRUE(summary().empty());
+  EXPECT_TRUE(chain_is_empty());
+}
+
+TEST_F(GoalEvaluation, TakesTheNewestEvidenceForATerminalNode) {
+  terminal("a");
+  terminal("a");
+  kb.evidence.add_front({"a", -0.5});
+  kb.evidence.add_front({"a", 0.25});
+  EXPECT_EQ(evaluate("a"), 0.25);
+  EXPECT_EQ(output.str(), "");
+}
+
+TEST_F(GoalEvaluation, RecordsSimpleRulesWithADummySecondPremise) {
+  terminal("p");
+  kb.voq.add_end({"s", "n", "goal", "neg", "p", "pos", "junk", 0.8});
+  EXPECT_EQ(evaluate("goal", "0.5\n"), -0.4);
+  const InferSummary fact = *kb.infer_summary.each().first();
+  EXPECT_EQ(fact.rule, (VoqRecord{"s", "n", "goal", "neg", "p", "dummy", "dummy", 0.8}));
+}
+
+TEST_F(GoalEvaluation, ShowsTheFormulaMessageEachTimeAndOffersWhyOnlyAfterAResult) {
+  formula("ok", "1 > 0", 0.9);
+  formula("ok", "= 5", 0.9);
+  both("twice", "ok", "ok", 1.0);
+  EXPECT_DOUBLE_EQ(*evaluate("twice", "c\nc\n"), 0.9);
+  EXPECT_EQ(questions(), (std::vector<std::string>{"formula", "formula", "formula", "formula"}));
+  const std::string prompt = "type w(why).  Otherwise type c(continue).";
+  std::size_t prompts = 0;
+  for (std::size_t at = output.str().find(prompt); at != std::string::npos;
+       at = output.str().find(prompt, at + 1))
+    ++prompts;
+  EXPECT_EQ(prompts, 2u);
+  EXPECT_EQ(summary(), (std::vector<std::string>{"ok <- 1 > 0: 0.900", "ok <- 1 > 0: 0.900",
+                                                 "twice <- ok ok: 0.900"}));
+}
+
+TEST_F(GoalEvaluation, AsksAFormulaVariableOnceAndAppliesTheFormulaEachTime) {
+  formula("heavy", "weight > 100", 0.8);
+  both("check", "heavy", "heavy", 1.0);
+  EXPECT_DOUBLE_EQ(*evaluate("check", "120\nc\nc\n"), 0.8);
+  EXPECT_EQ(kb.varvalue.size(), 1u);
+  EXPECT_EQ(questions(), (std::vector<std::string>{"formula", "formula"}));
+}
+
+// "w" at the innermost question shows the implication that needs the answer,
+// then the one that needs that implication's conclusion.
+TEST_F(GoalEvaluation, KeepsTheWhyChainInnermostFirst) {
+  terminal("t");
+  simple("h", "m", 1.0);
+  simple("m", "t", 0.5);
+  evaluate("h", "w\nxw\nxw\ny\n");
+  const std::string transcript = output.str();
+  const auto inner = transcript.find("Premise 1 is: t\n");
+  const auto outer = transcript.find("Premise 1 is: m\n");
+  ASSERT_NE(inner, std::string::npos);
+  ASSERT_NE(outer, std::string::npos);
+  EXPECT_LT(inner, outer);
+  EXPECT_TRUE(chain_is_empty());
+}
+
+TEST_F(GoalEvaluation, StopsOnANodeThatNeedsItself) {
+  terminal("t");
+  simple("a", "t", 0.5);
+  simple("a", "b", 0.5);
+  both("b", "t", "a", 0.5);
+  simple("self", "self", 1.0);
+  EXPECT_EQ(stop_message("a", "y\n"), "The rule set is circular: a needs b needs a.");
+  EXPECT_EQ(stop_message("self"), "The rule set is circular: self needs self.");
+}
+
+TEST_F(GoalEvaluation, ShortensTheMessageForALongCycle) {
+  for (int node = 0; node < 20; ++node)
+    simple("n" + std::to_string(node), "n" + std::to_string((node + 1) % 20), 1.0);
+  EXPECT_EQ(stop_message("n0"),
+            "The rule set is circular: n0 needs n1 needs n2 needs n3 needs ... 13 more ... needs "
+            "n17 needs n18 needs n19 needs n0.");
+}
+
+TEST_F(GoalEvaluation, StopsWhenCertaintiesWouldDivideByZero) {
+  terminal("p");
+  terminal("q");
+  simple("h", "p", 1.5);
+  simple("h", "q", 1.0);
+  EXPECT_EQ(stop_message("h", "y\nn\n"),
+            "The certainties 1.5 and -1 cannot be combined: that would divide by zero.");
+}
+
+TEST_F(GoalEvaluation, EvaluatesAChainDeeperThanTheCallStackCouldHold) {
+  constexpr int depth = 100000;
+  for (int node = 0; node < depth; ++node)
+    simple("n" + std::to_string(node), "n" + std::to_string(node + 1), 1.0);
+  terminal("n" + std::to_string(depth));
+  EXPECT_EQ(evaluate("n0", "0.5\n"), 0.5);
+  EXPECT_EQ(kb.infer_summary.size(), static_cast<std::size_t>(depth));
+  EXPECT_TRUE(chain_is_empty());
+}
+
+}  // namespace
+}  // namespace voq
