@@ -3,6 +3,7 @@
 #include "shell/dispatch.h"
 
 #include "acquire/make_rules.h"
+#include "infer/consultation.h"
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
 #include "runtime/console.h"
@@ -29,6 +30,12 @@ bool dos_access(Services& services) {
 // The dialogue always runs to its end; the new rules stay in the tables.
 bool make_new_rules(Services& services) {
   make_rules(services.kb, services.console);
+  return true;
+}
+
+// A consultation always runs to its end (or stops with its own message).
+bool run_expert_system(Services& services) {
+  run_consultation(services.kb, services.console);
   return true;
 }
 
@@ -61,7 +68,7 @@ constexpr MenuCommand commands[] = {
     {"Inspect the Rule Set that is Loaded", nullptr, back_to_menu},
     {"Save the Rule Set that is Loaded", nullptr, back_to_menu},
     {"Load an Existing Rule Set", clear_all_tables, back_to_menu},
-    {"Run the Presently Loaded Expert System", clear_for_consultation, back_to_menu},
+    {"Run the Presently Loaded Expert System", clear_for_consultation, run_expert_system},
     {"Edit an Existing Rule Set", clear_all_tables, back_to_menu},
     {"Print an Existing Rule Set", nullptr, back_to_menu},
     {"DOS Access", nullptr, dos_access},
