@@ -9,6 +9,7 @@
 #include "runtime/console.h"
 #include "runtime/files.h"
 #include "runtime/text_viewer.h"
+#include "shell/file_commands.h"
 
 namespace voq {
 namespace {
@@ -43,12 +44,6 @@ bool end_program(Services&) {
   return true;
 }
 
-// The command of a menu entry whose dialogue is not part of this build yet:
-// the menu simply returns.
-bool back_to_menu(Services&) {
-  return true;
-}
-
 void clear_all_tables(KnowledgeBase& kb) {
   kb.clear_all_tables();
 }
@@ -65,12 +60,12 @@ void clear_for_consultation(KnowledgeBase& kb) {
 constexpr MenuCommand commands[] = {
     {"Help Information", nullptr, show_help},
     {"Make Rules for a New Expert System", clear_all_tables, make_new_rules},
-    {"Inspect the Rule Set that is Loaded", nullptr, back_to_menu},
-    {"Save the Rule Set that is Loaded", nullptr, back_to_menu},
-    {"Load an Existing Rule Set", clear_all_tables, back_to_menu},
+    {"Inspect the Rule Set that is Loaded", nullptr, inspect_command},
+    {"Save the Rule Set that is Loaded", nullptr, save_command},
+    {"Load an Existing Rule Set", clear_all_tables, load_command},
     {"Run the Presently Loaded Expert System", clear_for_consultation, run_expert_system},
-    {"Edit an Existing Rule Set", clear_all_tables, back_to_menu},
-    {"Print an Existing Rule Set", nullptr, back_to_menu},
+    {"Edit an Existing Rule Set", clear_all_tables, edit_command},
+    {"Print an Existing Rule Set", nullptr, print_command},
     {"DOS Access", nullptr, dos_access},
     {"End this program.", nullptr, end_program},
 };

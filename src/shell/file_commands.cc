@@ -1,0 +1,119 @@
+// The rule-file commands of the main menu and their file-name dialogues.
+#include "shell/file_commands.h"
+
+#include <string_view>
+
+#include "kb/knowledge_base.h"
+#include "kb/listing.h"
+#include "kb/rule_file.h"
+#include "runtime/command_interpreter.h"
+#include "runtime/console.h"
+#include "runtime/cp437.h"
+#include "runtime/file_picker.h"
+#include "runtime/files.h"
+#include "runtime/text_editor.h"
+#include "shell/dispatch.h"
+
+namespace voq {
+namespace {
+
+constexpr std::string_view rule_file_extension = ".rul";
+constexpr std::string_view rule_file_pattern = "*.rul";
+
+// Both file-name dialogues use the same window.
+constexpr int dialogue_window = 10;
+constexpr int dialogue_top = 10;
+constexpr int dialogue_left = 10;
+constexpr int dialogue_height = 10;
+constexpr int dialogue_width = 60;
+
+void make_dialogue_window(Console& console, std::string_view title) {
+  console.make_window(dialogue_window, normal_attribute, normal_attribute, title, dialogue_top,
+                      dialogue_left, dialogue_height, dialogue_width);
+}
+
+// Without this notice a later Save would silently drop the rest of the file.
+void tell_load_stopped(Console& console, const std::string& file_name, std::size_t line) {
+  console.new_line();
+  console.write_text("Load stopped at line " + std::to_string(line) + " of " +
+                     utf8_to_cp437(file_name) + ": the lines from there on were not loaded.");
+  hit_any_key(console);
+}
+
+bool load_rule_file(KnowledgeBase& kb, Console& console, const std::string& file_name) {
+  const LoadResult result = load_tables(kb, file_name);
+  if (result.end == LoadEnd::stopped) tell_load_stopped(console, file_name, result.line);
+  return result.loaded();
+}
+
+// One key, not shown; an extended key counts as one key press.
+int read_key_press(Console& console) {
+  const int key = console.read_char();
+  if (key == 0) console.read_char();
+  return key;
+}
+
+}  // namespace
+
+std::optional<std::string> get_save_file_name(Console& console) {
+  make_dialogue_window(console, "GET FILE NAME");
+  console.new_line();
+  console.write_text("State a DOS filename for this Rule Set.");
+  console.new_line();
+  console.write_text("Do not use a file extension.");
+  console.new_line();
+  const auto name = console.read_line();
+  if (!name) return std::nullopt;
+  console.remove_window();
+  // Typed in code page 437; the file system names files in UTF-8.
+  return cp437_to_utf8(*name) + std::string(rule_file_extension);
+}
+
+std::optional<std::string> pick_rule_set(Console& console) {
+  make_dialogue_window(console, "PICK A RULE SET");
+  auto name = pick_file(console, rule_file_pattern);
+  if (!name) return std::nullopt;
+  console.remove_window();
+  return name;
+}
+
+bool edit_rule_set(KnowledgeBase& kb, Console& console) {
+  const auto file_name = pick_rule_set(console);
+  if (!file_name) return false;
+  const auto text = read_file(*file_name);
+  if (!text) return false;
+  const std::string edited = edit_text(console, *text);
+  console.clear_window();
+  console.write_text("Save this Rule Set? (type y/n) ");
+  // Only the lower-case letter saves; "n" and every other key leave the file.
+  if (read_key_press(console) != 'y') return false;
+  if (!write_file(console, *file_name, edited)) return false;
+  kb.clear_all_tables();
+  return load_rule_file(kb, console, *file_name);
+}
+
+bool inspect_command(Services& services) {
+  inspect(services.kb, services.console);
+  return true;
+}
+
+bool save_command(Services& services) {
+  const auto file_name = get_save_file_name(services.console);
+  return file_name && save_tables(services.kb, services.console, *file_name);
+}
+
+bool load_command(Services& services) {
+  const auto file_name = pick_rule_set(services.console);
+  return file_name && load_rule_file(services.kb, services.console, *file_name);
+}
+
+bool edit_command(Services& services) {
+  return edit_rule_set(services.kb, services.console);
+}
+
+bool print_command(Services& services) {
+  const auto file_name = pick_rule_set(services.console);
+  return file_name && services.spooler.print_file(services.console, *file_name);
+}
+
+}  // namespace voq
