@@ -106,9 +106,4 @@ void ScreenConsole::show() {
   changed_ = false;
 }
 
-void ScreenConsole::show_again() {
-  changed_ = true;
-  show();
-}
-
 }  // namespace voq

@@ -36,11 +36,7 @@ class ScreenConsole : public Console {
 
   // Shows the screen now if it changed since it was last shown.
   void show();
-  // Shows the whole screen again, changed or not (after another program had
-  // the terminal).
-  void show_again();
   const Screen& screen() const { return screen_; }
-  Display& display() { return display_; }
 
  private:
   Screen screen_;
