@@ -14,18 +14,11 @@ namespace {
 // exponent and all.
 constexpr int largest_short_integer = 32767;
 
+// Tab, line feed, vertical tab, form feed, carriage return and space.
+constexpr std::string_view blanks = "\t\n\v\f\r ";
+
 bool is_blank(char character) {
-  switch (character) {
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 32:
-      return true;
-    default:
-      return false;
-  }
+  return blanks.find(character) != std::string_view::npos;
 }
 
 bool is_digit(char character) {
@@ -146,7 +139,8 @@ std::string lower_case_copy(std::string_view text) {
   return copy;
 }
 
-// Number first, then variable, then operator: every token gets a class.
+// record -> number | variable | operator, tried in this order, so every
+// token gets a class.
 std::optional<ClassifiedToken> classify_token(std::string_view text) {
   auto token = next_token(text);
   if (!token) return std::nullopt;
