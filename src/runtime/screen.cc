@@ -141,7 +141,14 @@ void Screen::check_field(int row, int column, int length) const {
 }
 
 void Screen::write_text(std::string_view text) {
-  for (char character : text) put(static_cast<unsigned char>(character));
+  for (char character : text) {
+    // A line feed inside a text breaks the line, as it does on the plain
+    // console, rather than showing its glyph.
+    if (character == '\n')
+      new_line();
+    else
+      put(static_cast<unsigned char>(character));
+  }
 }
 
 void Screen::put(unsigned char character) {

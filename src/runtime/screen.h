@@ -40,7 +40,8 @@ class Screen {
 
   // Code page 437 bytes at the cursor. A line that reaches the right edge of
   // the inside goes on at column 0 of the next line when the next character
-  // comes; past the last line the inside scrolls up by one line.
+  // comes; past the last line the inside scrolls up by one line. A line feed
+  // in the text is a new_line.
   void write_text(std::string_view text);
   // Column 0 of the next line, scrolling at the bottom.
   void new_line();

@@ -135,6 +135,14 @@ TEST(Screen, AFullLineFollowedByNewLineLeavesNoEmptyLine) {
   EXPECT_EQ(row_text(screen, 2, 1, 5), "f    ");
 }
 
+TEST(Screen, ALineFeedInATextBreaksTheLine) {
+  Screen screen;
+  screen.make_window(5, 7, 7, "", 0, 0, 5, 7);
+  screen.write_text("ab\ncd");
+  EXPECT_EQ(row_text(screen, 1, 1, 5), "ab   ");
+  EXPECT_EQ(row_text(screen, 2, 1, 5), "cd   ");
+}
+
 TEST(Screen, NewLineScrollsAtTheBottomAndClearBlanksTheInside) {
   Screen screen;
   screen.make_window(5, 112, 7, "", 0, 0, 4, 7);
