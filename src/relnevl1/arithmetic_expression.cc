@@ -115,8 +115,11 @@ std::string to_postfix(KnowledgeBase& kb, std::string_view marked_text) {
 // The first rule that applies is taken; popping an operator that may not be
 // stacked under the incoming one repeats the step with the same token.
 std::string place_token(KnowledgeBase& kb, std::string postfix, const TokenRecord& token) {
-  if (token.token_class == TokenClass::var) return postfix + token.name + " ";
-  if (token.token_class == TokenClass::num) return postfix + postfix_number_text(token.value) + " ";
+  if (token.token_class != TokenClass::op) {
+    postfix += token.token_class == TokenClass::var ? token.name : postfix_number_text(token.value);
+    postfix += " ";
+    return postfix;
+  }
   const std::string& incoming = token.name;
   if (incoming == "(") {
     push_operator(kb, incoming);
