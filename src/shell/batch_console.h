@@ -1,0 +1,51 @@
+// The console of a batch consultation: answers come from an answers file, and
+// only a question the file does not answer is put to the user, line by line on
+// standard input with the system's own prompts.
+#pragma once
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/plain_console.h"
+#include "shell/answers_file.h"
+
+namespace voq {
+
+// Thrown when the question refused the answer that the file gave it.
+struct RefusedAnswer {
+  std::string subject;
+  PreparedAnswer answer;
+};
+
+class BatchConsole : public PlainConsole {
+ public:
+  // The dialogue is written to the dialogue stream only when a question has
+  // to be asked on the input; everything else is dropped.
+  BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue);
+
+  std::optional<std::string> prepared_answer(std::string_view subject) override;
+  void record_answer(std::string_view subject, std::string_view answer) override;
+  // Shows the dialogue so far, then reads the user's line.
+  std::optional<std::string> read_line() override;
+  // A pause for a key never waits: there is no screen to read.
+  int read_char() override { return 13; }
+
+  // The subject of the question asked last: the one left unanswered when the
+  // input ends.
+  const std::string& last_subject() const { return last_subject_; }
+  // Every accepted answer, in the order asked.
+  const std::vector<std::pair<std::string, std::string>>& answers_used() const { return used_; }
+
+ private:
+  const AnswersFile& answers_;
+  std::ostream& dialogue_;
+  std::ostringstream pending_;
+  std::string last_subject_;
+  bool prepared_unaccepted_ = false;
+  std::vector<std::pair<std::string, std::string>> used_;
+};
+
+}  // namespace voq

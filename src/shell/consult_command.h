@@ -1,0 +1,34 @@
+// Consultations without the screen: `voq consult` runs a rule set with the
+// answers of a file (asking only what the file leaves open), and `voq test`
+// runs every case of a folder against its expected results.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+namespace voq {
+
+struct ConsultOptions {
+  std::string rules_file;
+  std::string answers_file;  // empty: every question is asked
+  std::string record_file;   // empty: nothing recorded
+  std::string expect_file;   // empty: nothing compared
+  bool json = false;
+};
+
+// Exit statuses of the two commands.
+constexpr int consult_succeeded = 0;
+constexpr int consult_failed = 1;       // a malformed rule file, a stopped or refused consultation
+constexpr int consult_usage_error = 2;  // a missing file or wrong arguments
+constexpr int consult_unanswered = 4;   // the input ended at an open question
+constexpr int consult_differs = 5;      // the results are not the expected ones
+
+// Runs the consultation; results (or the JSON document) go to out, messages
+// and the dialogue of open questions to messages, typed answers come from in.
+int consult_command(const ConsultOptions& options, std::istream& in, std::ostream& out,
+                    std::ostream& messages);
+
+// Runs NAME.rul with NAME.answers against NAME.expect for every such triple
+// in the folder, in name order; a line per case, then "N passed, N failed".
+int test_command(const std::string& folder, std::ostream& out, std::ostream& messages);
+
+}  // namespace voq

@@ -1,0 +1,77 @@
+// Result lines out, expected lines in, and the differences between them.
+#include "shell/expected_results.h"
+
+#include <cmath>
+#include <map>
+
+#include "runtime/number_text.h"
+
+namespace voq {
+namespace {
+
+constexpr double certainty_tolerance = 1e-9;
+
+std::string line_of(const ResultLine& result) {
+  return result.hypothesis + '\t' + number_text(result.certainty);
+}
+
+}  // namespace
+
+std::string result_lines(const std::vector<ResultLine>& results) {
+  std::string out;
+  for (const ResultLine& result : results) out += line_of(result) + '\n';
+  return out;
+}
+
+ExpectedReading read_expected(std::string_view text, std::string_view file_name) {
+  std::vector<ResultLine> results;
+  int line_number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++line_number;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty() || line.starts_with('#')) continue;
+    const std::size_t tab = line.rfind('\t');
+    const auto certainty =
+        tab == std::string_view::npos ? std::nullopt : number_value(line.substr(tab + 1));
+    if (!certainty)
+      return {std::nullopt, std::string(file_name) + ", line " + std::to_string(line_number) +
+                                ": expected HYPOTHESIS<TAB>CERTAINTY"};
+    results.push_back({std::string(line.substr(0, tab)), *certainty});
+  }
+  return {std::move(results), {}};
+}
+
+std::vector<std::string> result_differences(const std::vector<ResultLine>& expected,
+                                            const std::vector<ResultLine>& actual) {
+  std::map<std::string, std::vector<double>> actual_by_name;
+  for (const ResultLine& result : actual)
+    actual_by_name[result.hypothesis].push_back(result.certainty);
+  std::map<std::string, std::size_t> taken;
+  std::vector<std::string> differences;
+  for (const ResultLine& want : expected) {
+    const auto& found = actual_by_name[want.hypothesis];
+    const std::size_t occurrence = taken[want.hypothesis]++;
+    if (occurrence >= found.size()) {
+      differences.push_back("missing: " + line_of(want));
+      continue;
+    }
+    const double got = found[occurrence];
+    if (!(std::fabs(got - want.certainty) <= certainty_tolerance))
+      differences.push_back("differs: " + want.hypothesis + " expected " +
+                            number_text(want.certainty) + ", got " + number_text(got));
+  }
+  for (const ResultLine& result : actual) {
+    std::size_t& occurrence = taken[result.hypothesis];
+    if (occurrence > 0) {
+      --occurrence;
+      continue;
+    }
+    differences.push_back("extra: " + line_of(result));
+  }
+  return differences;
+}
+
+}  // namespace voq

@@ -1,0 +1,58 @@
+#include "shell/batch_console.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace voq {
+namespace {
+
+// A question as the dialogues ask one: prompt, then the answer line.
+std::optional<std::string> ask(BatchConsole& console, std::string_view subject) {
+  console.write_text("Question about " + std::string(subject) + ": ");
+  return read_answer(console, subject);
+}
+
+struct BatchConsoleTest : ::testing::Test {
+  AnswersFile answers = *read_answers("fever\ty\n$weight\tlots\n", "a").file;
+  std::istringstream typed{"n\n"};
+  std::ostringstream dialogue;
+  BatchConsole console{answers, typed, dialogue};
+};
+
+TEST_F(BatchConsoleTest, AnswersFromTheFileWithoutShowingTheQuestion) {
+  EXPECT_EQ(ask(console, "fever"), "y");
+  console.record_answer("fever", "y");
+  EXPECT_EQ(dialogue.str(), "");
+}
+
+TEST_F(BatchConsoleTest, AsksTheUserOnlyTheOpenQuestion) {
+  ask(console, "fever");
+  console.record_answer("fever", "y");
+  EXPECT_EQ(ask(console, "cough"), "n");
+  console.record_answer("cough", "n");
+  EXPECT_EQ(dialogue.str(), "Question about cough: ");
+  EXPECT_EQ(console.answers_used(),
+            (std::vector<std::pair<std::string, std::string>>{{"fever", "y"}, {"cough", "n"}}));
+}
+
+TEST_F(BatchConsoleTest, ARepeatedQuestionAfterItsPreparedAnswerIsARefusal) {
+  ask(console, "$weight");
+  try {
+    ask(console, "$weight");
+    FAIL() << "no refusal";
+  } catch (const RefusedAnswer& refused) {
+    EXPECT_EQ(refused.subject, "$weight");
+    EXPECT_EQ(refused.answer.line, 2);
+  }
+}
+
+TEST_F(BatchConsoleTest, TheEndOfTheInputLeavesTheQuestionNamed) {
+  ask(console, "cough");
+  console.record_answer("cough", "n");
+  EXPECT_THROW(ask(console, "sneeze"), EndOfInput);
+  EXPECT_EQ(console.last_subject(), "sneeze");
+}
+
+}  // namespace
+}  // namespace voq
