@@ -18,6 +18,7 @@
 #include "runtime/screen_console.h"
 #include "runtime/snapshot_display.h"
 #include "runtime/system_interpreter.h"
+#include "shell/consult_command.h"
 #include "shell/dispatch.h"
 #include "shell/main_loop.h"
 
@@ -133,6 +134,40 @@ void add_shell_options(CLI::App& app, ShellOptions& options) {
       ->needs(keys);
 }
 
+// `voq consult RULES.rul ...`: a consultation answered from a file.
+void add_consult_command(CLI::App& app, std::function<int()>& program) {
+  static ConsultOptions options;
+  CLI::App* consult = app.add_subcommand(
+      "consult", "Run a rule set without the screen: results as HYPOTHESIS<TAB>CERTAINTY lines");
+  consult->add_option("RULES", options.rules_file, "The rule file (.rul)")->required();
+  consult->add_option("--answers", options.answers_file,
+                      "Answers, one TEXT<TAB>ANSWER a line; $name answers a formula variable")
+      ->type_name("FILE");
+  consult->add_option("--record", options.record_file,
+                      "Write every answer used, in the answers format, in the order asked")
+      ->type_name("FILE");
+  consult->add_option("--expect", options.expect_file,
+                      "Compare with the expected HYPOTHESIS<TAB>CERTAINTY lines; print the "
+                      "differences (exit status 5 when there are any)")
+      ->type_name("FILE");
+  consult->add_flag("--json", options.json,
+                    "One JSON document: results, answers used and the infer_summary trace");
+  consult->final_callback([&program] {
+    program = [] { return consult_command(options, std::cin, std::cout, std::cerr); };
+  });
+}
+
+// `voq test DIR`: every NAME.rul with NAME.answers and NAME.expect.
+void add_test_command(CLI::App& app, std::function<int()>& program) {
+  static std::string folder;
+  CLI::App* test = app.add_subcommand(
+      "test", "Run every NAME.rul of DIR that has NAME.answers and NAME.expect; ok/FAIL per case");
+  test->add_option("DIR", folder, "The folder of cases")->required();
+  test->final_callback([&program] {
+    program = [] { return test_command(folder, std::cout, std::cerr); };
+  });
+}
+
 }  // namespace
 }  // namespace voq
 
@@ -147,6 +182,9 @@ int main(int argc, char** argv) {
   std::function<int()> program = [&options] {
     return options.keys_file.empty() ? run_on_terminal() : run_scripted(options);
   };
+  add_consult_command(app, program);
+  add_test_command(app, program);
+  app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
