@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +277,41 @@ TEST_F(RuleFile, ReadsLinesLongerThanAReadBlock) {
   KnowledgeBase loaded;
   EXPECT_TRUE(load_tables(loaded, path("long.rul")).loaded());
   EXPECT_EQ(terminals(loaded), (std::vector<std::string>{long_text, "after"}));
+}
+
+// Together the example rule sets show every kind of implication, NOT
+// premises, both reversibilities and a general purpose formula.
+TEST(ExampleRuleSets, LoadCompletelyAndTogetherUseEveryFeature) {
+  std::set<std::string> kinds, polarities, reversibilities;
+  std::size_t formulas = 0, files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VOQ_EXAMPLES)) {
+    if (entry.path().extension() != ".rul") continue;
+    ++files;
+    KnowledgeBase kb;
+    EXPECT_TRUE(load_tables(kb, entry.path().string()).loaded()) << entry.path();
+    EXPECT_FALSE(kb.hypothesis_node.empty()) << entry.path();
+    std::set<std::string> conclusions;
+    for (const VoqRecord& rule : kb.voq.each()) conclusions.insert(rule.conclusion);
+    // A premise that is neither asked nor concluded would never have a certainty.
+    auto is_known = [&](const std::string& premise) {
+      return kb.is_terminal_node(premise) || conclusions.contains(premise);
+    };
+    for (const VoqRecord& rule : kb.voq.each()) {
+      kinds.insert(rule.kind);
+      polarities.insert({rule.polarity1, rule.polarity2});
+      reversibilities.insert(rule.reversibility);
+      const bool uses_premise2 = rule.kind == "a" || rule.kind == "o";
+      EXPECT_EQ(rule.premise2 == "dummy", !uses_premise2) << rule.conclusion;
+      if (rule.kind != "f") EXPECT_TRUE(is_known(rule.premise1)) << rule.premise1;
+      if (uses_premise2) EXPECT_TRUE(is_known(rule.premise2)) << rule.premise2;
+    }
+    formulas += kb.definer.size();
+  }
+  EXPECT_GE(files, 3u);
+  EXPECT_EQ(kinds, (std::set<std::string>{"a", "f", "o", "s"}));
+  EXPECT_TRUE(polarities.contains("neg") && polarities.contains("pos"));
+  EXPECT_EQ(reversibilities, (std::set<std::string>{"n", "r"}));
+  EXPECT_GE(formulas, 1u);
 }
 
 }  // namespace
