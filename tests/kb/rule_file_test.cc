@@ -302,8 +302,8 @@ TEST(ExampleRuleSets, LoadCompletelyAndTogetherUseEveryFeature) {
       reversibilities.insert(rule.reversibility);
       const bool uses_premise2 = rule.kind == "a" || rule.kind == "o";
       EXPECT_EQ(rule.premise2 == "dummy", !uses_premise2) << rule.conclusion;
-      if (rule.kind != "f") EXPECT_TRUE(is_known(rule.premise1)) << rule.premise1;
-      if (uses_premise2) EXPECT_TRUE(is_known(rule.premise2)) << rule.premise2;
+      EXPECT_TRUE(rule.kind == "f" || is_known(rule.premise1)) << rule.premise1;
+      EXPECT_TRUE(!uses_premise2 || is_known(rule.premise2)) << rule.premise2;
     }
     formulas += kb.definer.size();
   }
