@@ -39,6 +39,27 @@ void show_result(Console& console, const Danswer& result) {
   console.new_line();
 }
 
+// Writes the text in lines that break between words where the window is too
+// narrow for it; a word longer than a line is left to the window's own wrap.
+void write_wrapped(Console& console, std::string_view text) {
+  const std::size_t width = static_cast<std::size_t>(console.window_columns());
+  std::size_t column = 0;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    if (column > 0 && column + 1 + word.size() > width) {
+      console.new_line();
+      column = 0;
+    } else if (column > 0) {
+      console.write_text(" ");
+      ++column;
+    }
+    console.write_text(word);
+    column += word.size();
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+  }
+}
+
 // The run stops where the fault was found: the records of the implications
 // that were being tried are dropped, so the why chain is empty again.
 void show_stop(KnowledgeBase& kb, Console& console, const ConsultationStopped& stop) {
@@ -46,7 +67,7 @@ void show_stop(KnowledgeBase& kb, Console& console, const ConsultationStopped& s
   kb.tdbvoq.remove_all();
   kb.adjustflag.remove_all();
   console.clear_window();
-  console.write_text(stop.what());
+  write_wrapped(console, stop.what());
   hit_any_key(console);
 }
 

@@ -106,5 +106,18 @@ TEST_F(Consultation, StopsOnACircularRuleSetAndKeepsIt) {
   EXPECT_EQ(danswer(), (std::vector<Danswer>{{"ok", 1.0}}));
 }
 
+// The message breaks between words to fit the consultation window.
+TEST_F(Consultation, StopsOnCertaintiesThatCannotBeCombined) {
+  hypothesis("h");
+  terminal("p");
+  terminal("q");
+  simple("h", "p", 1.5);
+  simple("h", "q", 1.0);
+  EXPECT_EQ(run("y\nn\nx"), question("p") + "y" + question("q") + "n" +
+                                "The certainties 1.5 and -1 cannot be combined: that would\n"
+                                "divide by zero.\n\n   Hit any key to continue.");
+  EXPECT_TRUE(kb.danswer.empty());
+}
+
 }  // namespace
 }  // namespace voq
