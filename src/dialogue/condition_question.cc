@@ -74,6 +74,7 @@ double ask_condition(KnowledgeBase& kb, Console& console, std::string_view condi
 }
 
 void why_or_continue(KnowledgeBase& kb, Console& console) {
+  if (!console.pauses_for_why()) return restore_why_chain(kb);
   for (;;) {
     show_why_or_continue(console);
     const auto answer = console.read_line();

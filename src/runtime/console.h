@@ -65,6 +65,9 @@ class Console {
   virtual std::optional<std::string> prepared_answer(std::string_view /*subject*/) {
     return std::nullopt;
   }
+  // Whether the pause after a formula, which offers the why explanation,
+  // waits for the user. A batch consultation goes straight on.
+  virtual bool pauses_for_why() const { return true; }
   // Told of every answer a question accepted, prepared or typed, in order.
   virtual void record_answer(std::string_view /*subject*/, std::string_view /*answer*/) {}
 };

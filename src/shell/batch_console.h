@@ -30,6 +30,7 @@ class BatchConsole : public PlainConsole {
   void record_answer(std::string_view subject, std::string_view answer) override;
   // Shows the dialogue so far, then reads the user's line.
   std::optional<std::string> read_line() override;
+  bool pauses_for_why() const override { return false; }
   // A pause for a key never waits: there is no screen to read.
   int read_char() override { return 13; }
 

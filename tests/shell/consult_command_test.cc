@@ -1,0 +1,166 @@
+#include "shell/consult_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace voq {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view flu_rules =
+    "hypothesis_node(\"flu\")\r\n"
+    "hypothesis_node(\"cold\")\r\n"
+    "voq(\"s\",\"r\",\"flu\",\"pos\",\"fever\",\"dummy\",\"dummy\",0.8)\r\n"
+    "voq(\"a\",\"n\",\"flu\",\"pos\",\"aches\",\"pos\",\"chills\",0.6)\r\n"
+    "voq(\"f\",\"n\",\"cold\",\"pos\",\"temp < 38\",\"dummy\",\"dummy\",0.5)\r\n"
+    "terminal_node(\"fever\")\r\n"
+    "terminal_node(\"aches\")\r\n"
+    "terminal_node(\"chills\")\r\n";
+
+ConsultOptions options(std::string rules, std::string answers = {}, std::string record = {},
+                       std::string expect = {}, bool json = false) {
+  return {std::move(rules), std::move(answers), std::move(record), std::move(expect), json};
+}
+
+// A folder of its own with the files of one case, and the command run there.
+struct ConsultCommandTest : ::testing::Test {
+  fs::path folder =
+      fs::temp_directory_path() /
+      ("voq_consult_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::ostringstream out, messages;
+
+  void SetUp() override { fs::create_directories(folder); }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string file(const std::string& name, std::string_view text) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return (folder / name).string();
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  int consult(ConsultOptions options, std::string_view typed = "") {
+    std::istringstream in{std::string(typed)};
+    return consult_command(options, in, out, messages);
+  }
+};
+
+TEST_F(ConsultCommandTest, PrintsOneLinePerResultFromTheAnswersFile) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto answers = file("flu.answers", "fever\ty\naches\t0.5\nchills\ty\n$temp\t37\n");
+  EXPECT_EQ(consult(options(rules, answers)), consult_succeeded) << messages.str();
+  EXPECT_EQ(out.str(), "flu\t0.86\ncold\t0.5\n");
+  EXPECT_EQ(messages.str(), "");
+}
+
+TEST_F(ConsultCommandTest, AsksWhatTheFileLeavesOpenAndRecordsEveryAnswer) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto answers = file("part.answers", "fever\ty\n$temp\t39\n");
+  const std::string record = (folder / "all.answers").string();
+  EXPECT_EQ(consult(options(rules, answers, record), "yes\nn\n0.3\n"), consult_succeeded);
+  EXPECT_EQ(out.str(), "flu\t0.8\ncold\t0\n");
+  EXPECT_NE(messages.str().find("For this condition:\n\n    aches\n"), std::string::npos);
+  EXPECT_EQ(contents("all.answers"), "fever\ty\naches\tn\nchills\t0.3\n$temp\t39\n");
+
+  // The record replays the consultation without a question.
+  std::ostringstream first = std::move(out);
+  out.str({});
+  messages.str({});
+  EXPECT_EQ(consult(options(rules, record)), consult_succeeded);
+  EXPECT_EQ(out.str(), first.str());
+  EXPECT_EQ(messages.str(), "");
+}
+
+TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto cycle = file("cycle.rul",
+                          "hypothesis_node(\"a\")\r\n"
+                          "voq(\"s\",\"r\",\"a\",\"pos\",\"b\",\"dummy\",\"dummy\",1)\r\n"
+                          "voq(\"s\",\"r\",\"b\",\"pos\",\"a\",\"dummy\",\"dummy\",1)\r\n");
+  const auto broken = file("broken.rul", "hypothesis_node(\"a\")\r\nvoq(\"s\", \"r\")\r\nx\r\n");
+  const auto refused = file("refused.answers", "# header\nfever\tyes\n");
+  const auto partial = file("partial.answers", "fever\ty\n");
+  const auto bad = file("bad.answers", "fever y\n");
+  const struct {
+    std::string_view name;
+    ConsultOptions options;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"missing rules", options((folder / "none.rul").string()), consult_usage_error,
+       "voq consult: cannot read the rule file " + (folder / "none.rul").string() + "\n"},
+      {"missing answers", options(rules, (folder / "none").string()), consult_usage_error,
+       "voq consult: cannot read the answers file " + (folder / "none").string() + "\n"},
+      {"malformed answers", options(rules, bad), consult_usage_error,
+       "voq consult: " + bad + ", line 1: expected TEXT<TAB>ANSWER\n"},
+      {"malformed rule file", options(broken), consult_failed,
+       "voq consult: Load stopped at line 2 of " + broken +
+           ": the lines from there on were not loaded.\n"},
+      {"refused answer", options(rules, refused), consult_failed,
+       "voq consult: " + refused +
+           ", line 2: the answer yes was refused by the question about "
+           "fever\n"},
+      {"cycle", options(cycle), consult_failed,
+       "voq consult: The rule set is circular: a needs b needs a.\n"},
+  };
+  for (const auto& c : cases) {
+    messages.str({});
+    EXPECT_EQ(consult(c.options), c.status) << c.name;
+    EXPECT_EQ(messages.str(), c.message) << c.name;
+  }
+  messages.str({});
+  EXPECT_EQ(consult(options(rules, partial)), consult_unanswered);
+  EXPECT_TRUE(messages.str().ends_with("voq consult: no answer for the question about aches\n"))
+      << messages.str();
+}
+
+TEST_F(ConsultCommandTest, ComparesWithTheExpectedResults) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
+  const auto same = file("same.expect", "flu\t0.8\ncold\t0.5000000001\n");
+  const auto drift = file("drift.expect", "flu\t0.7\nmeasles\t1\n");
+  EXPECT_EQ(consult(options(rules, answers, {}, same)), consult_succeeded);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(consult(options(rules, answers, {}, drift)), consult_differs);
+  EXPECT_EQ(out.str(),
+            "differs: flu expected 0.7, got 0.8\nmissing: measles\t1\nextra: cold\t0.5\n");
+}
+
+TEST_F(ConsultCommandTest, TheJsonDocumentHoldsResultsAnswersAndTrace) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
+  ASSERT_EQ(consult(options(rules, answers, {}, {}, true)), consult_succeeded);
+  const auto document = nlohmann::json::parse(out.str());
+  EXPECT_EQ(document["results"][0]["hypothesis"], "flu");
+  EXPECT_EQ(document["results"][0]["certainty"], 0.8);
+  EXPECT_EQ(document["answers"].size(), 4u);
+  EXPECT_EQ(document["answers"][3]["text"], "$temp");
+  ASSERT_EQ(document["infer_summary"].size(), 3u);
+  EXPECT_EQ(document["infer_summary"][1]["rule"]["kind"], "a");
+  EXPECT_EQ(document["infer_summary"][1]["certainty"], 0.0);
+  EXPECT_EQ(document["infer_summary"][2]["rule"]["premise1"], "temp < 38");
+}
+
+TEST_F(ConsultCommandTest, TestRunsEveryCaseOfAFolder) {
+  file("flu.rul", flu_rules);
+  file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
+  file("flu.expect", "flu\t0.8\ncold\t0.5\n");
+  file("drift.rul", flu_rules);
+  file("drift.answers", "fever\tn\naches\tn\nchills\tn\n$temp\t37\n");
+  file("drift.expect", "flu\t0.8\ncold\t0.5\n");
+  file("alone.rul", flu_rules);
+  EXPECT_EQ(test_command(folder.string(), out, messages), consult_failed);
+  EXPECT_EQ(out.str(),
+            "FAIL drift\n  differs: flu expected 0.8, got -0.8\nok flu\n1 passed, 1 failed\n");
+  EXPECT_EQ(test_command((folder / "none").string(), out, messages), consult_usage_error);
+}
+
+}  // namespace
+}  // namespace voq
