@@ -59,7 +59,7 @@ class FactTable {
   };
 
   struct Node {
-    Node(Fact value, long long place) : fact(std::move(value)), position(place) {}
+    Node(Fact&& value, long long place) : fact(std::move(value)), position(place) {}
     Fact fact;
     Link next;      // table order; a removed node keeps the successor it had
     Link key_next;  // order among the facts of the same key, likewise

@@ -85,6 +85,10 @@ std::size_t number_length(std::string_view text) {
   return position;
 }
 
+bool is_name_end(char character) {
+  return character == '(' || character == ',' || character == ')' || character == ']';
+}
+
 // Reads one line as a fact. Each read takes what it recognises off the front
 // of the rest of the line and never looks past the line's end.
 class FactReader {
@@ -93,8 +97,10 @@ class FactReader {
 
   // Every character up to the first "(", ",", ")", "]" or the end of the line.
   std::string_view table_name() {
-    const std::string_view name = rest_.substr(0, rest_.find_first_of("(,)]"));
-    rest_.remove_prefix(name.size());
+    std::size_t length = 0;
+    while (length < rest_.size() && !is_name_end(rest_[length])) ++length;
+    const std::string_view name = rest_.substr(0, length);
+    rest_.remove_prefix(length);
     return name;
   }
 
@@ -103,8 +109,9 @@ class FactReader {
   bool operator()(std::string& text) {
     if (!take('"')) return false;
     for (;;) {
-      const std::size_t stop = rest_.find_first_of("\"\\");
-      if (stop == std::string_view::npos) return false;  // no closing quote on the line
+      std::size_t stop = 0;
+      while (stop < rest_.size() && rest_[stop] != '"' && rest_[stop] != '\\') ++stop;
+      if (stop == rest_.size()) return false;  // no closing quote on the line
       text.append(rest_.substr(0, stop));
       const char found = rest_[stop];
       rest_.remove_prefix(stop + 1);
