@@ -2,6 +2,7 @@
 // kb/rule_file_layout.h.
 #include "kb/rule_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -194,12 +195,15 @@ class LineSource {
   bool next(std::string_view& line) {
     for (;;) {
       const char* start = buffer_.data() + begin_;
-      if (const void* feed = std::memchr(start, '\n', end_ - begin_)) {
+      // A long line is searched for its line feed only once, not per block.
+      const std::size_t searched = std::max(begin_, searched_);
+      if (const void* feed = std::memchr(buffer_.data() + searched, '\n', end_ - searched)) {
         const std::size_t length = static_cast<const char*>(feed) - start;
         line = std::string_view(start, length);
         begin_ += length + 1;
         return true;
       }
+      searched_ = end_;
       if (at_end_) {
         if (begin_ == end_) return false;
         line = std::string_view(start, end_ - begin_);
@@ -217,6 +221,7 @@ class LineSource {
   void refill() {
     buffer_.erase(0, begin_);
     end_ -= begin_;
+    searched_ -= begin_;
     begin_ = 0;
     if (buffer_.size() < end_ + block) buffer_.resize(end_ + block);
     const std::size_t read = std::fread(buffer_.data() + end_, 1, block, file_);
@@ -228,6 +233,7 @@ class LineSource {
   std::string buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::size_t searched_ = 0;  // no line feed between begin_ and here
   bool at_end_ = false;
 };
 
