@@ -1,0 +1,128 @@
+// `voq consult` over generated rule sets, every answer from an answers file:
+// a deep chain, many hypotheses over a large pool of conditions, a layered
+// AND/OR network with shared sub-nodes, and a formula-heavy set. Reports the
+// implication applications per second of the whole command (load, consult,
+// print) and its peak memory.
+//
+//   voq_consult_bench            all rule sets
+//   voq_consult_bench NAME       one of: chain wide layered formulas
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "bench/support/rule_set_generators.h"
+#include "infer/consultation.h"
+#include "kb/rule_file.h"
+#include "runtime/plain_console.h"
+#include "shell/answers_file.h"
+
+namespace voq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers every question from the script and records what was asked, so the
+// answers file holds exactly the questions of the consultation.
+class RecordingConsole : public PlainConsole {
+ public:
+  using PlainConsole::PlainConsole;
+  std::optional<std::string> prepared_answer(std::string_view subject) override {
+    if (asked_.insert(std::string(subject)).second)
+      lines_ += answer_line(subject, scripted_answer(subject)) + "\n";
+    return scripted_answer(subject);
+  }
+  bool pauses_for_why() const override { return false; }
+  const std::string& answers_file() const { return lines_; }
+
+ private:
+  std::set<std::string> asked_;
+  std::string lines_;
+};
+
+struct Prepared {
+  std::size_t applications = 0;
+  std::size_t rules = 0;
+};
+
+// Writes NAME.rul and NAME.answers; counts the applications by running the
+// consultation once in this process.
+Prepared prepare(std::string_view which, const fs::path& folder) {
+  KnowledgeBase kb;
+  make_rule_set(kb, which);
+  std::istringstream nothing;
+  std::ostringstream transcript;
+  RecordingConsole console(nothing, transcript, false);
+  save_tables(kb, console, (folder / (std::string(which) + ".rul")).string());
+  evaluate_hypotheses(kb, console);
+  std::ofstream(folder / (std::string(which) + ".answers")) << console.answers_file();
+  return {kb.infer_summary.size(), kb.voq.size()};
+}
+
+struct Run {
+  double seconds = 0;
+  long peak_megabytes = 0;
+  int status = 0;
+};
+
+Run run_voq(const fs::path& folder, std::string_view which) {
+  const std::string rules = (folder / (std::string(which) + ".rul")).string();
+  const std::string answers = (folder / (std::string(which) + ".answers")).string();
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    execl(VOQ_BINARY, VOQ_BINARY, "consult", rules.c_str(), "--answers", answers.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return {elapsed.count(), usage.ru_maxrss / 1024, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+int bench(std::string_view which, const fs::path& folder) {
+  const Prepared prepared = prepare(which, folder);
+  const Run run = run_voq(folder, which);
+  if (run.status != 0) {
+    std::fprintf(stderr, "voq consult ended with status %d on %s\n", run.status,
+                 std::string(which).c_str());
+    return 1;
+  }
+  std::printf("%-9s rules %8zu  applications %9zu  %7.3f s  %10.0f /s  peak %6ld MB\n",
+              std::string(which).c_str(), prepared.rules, prepared.applications, run.seconds,
+              static_cast<double>(prepared.applications) / run.seconds, run.peak_megabytes);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+}  // namespace voq
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("voq_consult_bench_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  int status = 0;
+  if (argc > 1) {
+    status = voq::bench(argv[1], folder);
+  } else {
+    for (const char* which : {"chain", "wide", "layered", "formulas"})
+      status |= voq::bench(which, folder);
+  }
+  fs::remove_all(folder);
+  return status;
+}
