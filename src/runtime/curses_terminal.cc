@@ -156,6 +156,7 @@ wchar_t glyph(unsigned char character) {
 
 // The text cut into lines of at most width characters, at blanks where it can.
 void write_wrapped(std::string_view text, int width) {
+  if (width < 1) return;
   int row = 0;
   while (!text.empty() && row < LINES) {
     std::size_t length = std::min<std::size_t>(text.size(), width);
