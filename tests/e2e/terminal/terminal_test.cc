@@ -194,13 +194,12 @@ void add_captured_row(Picture& picture, std::string_view line) {
   picture.attributes.push_back(attributes);
 }
 
-// The 80x25 screen at the top left of a picture of a larger terminal.
+// The 80x25 screen at the top left of a picture of a larger terminal; the
+// text rows are whole, so anything right of the screen still shows.
 Picture top_left(const Picture& picture) {
   Picture screen;
   for (std::size_t row = 0; row < 25 && row < picture.text.size(); ++row) {
-    std::string text = picture.text[row];
-    // Beyond column 80 only blanks may follow.
-    screen.text.push_back(without_trailing_blanks(text));
+    screen.text.push_back(picture.text[row]);
     screen.attributes.push_back(picture.attributes[row].substr(0, 80));
   }
   return screen;
