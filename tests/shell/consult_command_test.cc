@@ -1,5 +1,9 @@
 #include "shell/consult_command.h"
 
+#include "kb/knowledge_base.h"
+#include "kb/rule_file.h"
+#include "runtime/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,6 +150,35 @@ TEST_F(ConsultCommandTest, TheJsonDocumentHoldsResultsAnswersAndTrace) {
   EXPECT_EQ(document["infer_summary"][1]["rule"]["kind"], "a");
   EXPECT_EQ(document["infer_summary"][1]["certainty"], 0.0);
   EXPECT_EQ(document["infer_summary"][2]["rule"]["premise1"], "temp < 38");
+}
+
+// The shell session consult_save_after_run answered fever 0.5 and weight 120,
+// then saved; a batch run with the same answers must leave the same tables.
+TEST_F(ConsultCommandTest, AgreesWithTheTablesTheShellSavedAfterItsRun) {
+  const std::string session = std::string(VOQ_SOURCE_DIR) + "/tests/e2e/consult_save_after_run";
+  const auto answers = file("flu.answers", "fever\t0.5\n$weight\t120\n");
+  ASSERT_EQ(consult(options(session + "/flu.rul", answers, {}, {}, true)), consult_succeeded)
+      << messages.str();
+  const auto document = nlohmann::json::parse(out.str());
+  KnowledgeBase saved;
+  ASSERT_TRUE(load_tables(saved, session + "/saved/after.rul").loaded());
+
+  std::vector<std::string> shell, batch;
+  for (const Danswer& answer : saved.danswer.each())
+    shell.push_back(answer.hypothesis + " " + number_text(answer.certainty));
+  for (const InferSummary& use : saved.infer_summary.each())
+    shell.push_back(use.rule.kind + " " + use.rule.conclusion + " " + use.rule.premise1 + " " +
+                    number_text(use.certainty));
+  for (const auto& result : document["results"])
+    batch.push_back(result["hypothesis"].get<std::string>() + " " +
+                    number_text(result["certainty"].get<double>()));
+  for (const auto& use : document["infer_summary"])
+    batch.push_back(use["rule"]["kind"].get<std::string>() + " " +
+                    use["rule"]["conclusion"].get<std::string>() + " " +
+                    use["rule"]["premise1"].get<std::string>() + " " +
+                    number_text(use["certainty"].get<double>()));
+  EXPECT_EQ(batch, shell);
+  EXPECT_EQ(shell.size(), 4u);
 }
 
 TEST_F(ConsultCommandTest, TestRunsEveryCaseOfAFolder) {
