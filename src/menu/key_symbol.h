@@ -6,9 +6,9 @@ namespace voq {
 
 class Console;
 
-// In the order of declaration that menus rely on. ftast carries the number
-// of the function key, tegn the character code. Keep key_symbol.cc's tables
-// in step with this list.
+// The key symbols, in their declared order. ftast carries the number of the
+// function key, tegn the character code. key_symbol.cc maps the keyboard's
+// codes onto them: a symbol added here needs its row there.
 enum class KeyKind {
   cr,
   esc,
