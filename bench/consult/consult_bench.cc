@@ -93,8 +93,28 @@ Run run_voq(const fs::path& folder, std::string_view which) {
   return {elapsed.count(), usage.ru_maxrss / 1024, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// The files are made in a process of its own: a child started from a large
+// process would count that process's memory as its own peak.
+Prepared prepare_apart(std::string_view which, const fs::path& folder) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    const Prepared prepared = prepare(which, folder);
+    const bool sent = write(pipe_ends[1], &prepared, sizeof prepared) == sizeof prepared;
+    _exit(sent ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  Prepared prepared;
+  if (read(pipe_ends[0], &prepared, sizeof prepared) != sizeof prepared) prepared = {};
+  close(pipe_ends[0]);
+  waitpid(child, nullptr, 0);
+  return prepared;
+}
+
 int bench(std::string_view which, const fs::path& folder) {
-  const Prepared prepared = prepare(which, folder);
+  const Prepared prepared = prepare_apart(which, folder);
   const Run run = run_voq(folder, which);
   if (run.status != 0) {
     std::fprintf(stderr, "voq consult ended with status %d on %s\n", run.status,

@@ -38,6 +38,7 @@ class ScriptedConsole : public PlainConsole {
   std::optional<std::string> prepared_answer(std::string_view subject) override {
     return scripted_answer(subject);
   }
+  bool pauses_for_why() const override { return false; }
 };
 
 int run_one(std::string_view which) {
