@@ -5,6 +5,7 @@
 #include <map>
 
 #include "runtime/number_text.h"
+#include "shell/tab_lines.h"
 
 namespace voq {
 namespace {
@@ -25,21 +26,12 @@ std::string result_lines(const std::vector<ResultLine>& results) {
 
 ExpectedReading read_expected(std::string_view text, std::string_view file_name) {
   std::vector<ResultLine> results;
-  int line_number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++line_number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.empty() || line.starts_with('#')) continue;
-    const std::size_t tab = line.rfind('\t');
-    const auto certainty =
-        tab == std::string_view::npos ? std::nullopt : number_value(line.substr(tab + 1));
+  for (const TabLine& line : tab_lines(text)) {
+    const auto certainty = line.has_tab ? number_value(line.value) : std::nullopt;
     if (!certainty)
-      return {std::nullopt, std::string(file_name) + ", line " + std::to_string(line_number) +
-                                ": expected HYPOTHESIS<TAB>CERTAINTY"};
-    results.push_back({std::string(line.substr(0, tab)), *certainty});
+      return {std::nullopt,
+              line_error(file_name, line.number, "expected HYPOTHESIS<TAB>CERTAINTY")};
+    results.push_back({std::string(line.text), *certainty});
   }
   return {std::move(results), {}};
 }

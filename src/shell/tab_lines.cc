@@ -1,0 +1,29 @@
+// Splitting the line files of batch consultations.
+#include "shell/tab_lines.h"
+
+namespace voq {
+
+std::vector<TabLine> tab_lines(std::string_view file_text) {
+  std::vector<TabLine> lines;
+  int number = 0;
+  while (!file_text.empty()) {
+    const std::size_t end = file_text.find('\n');
+    std::string_view line = file_text.substr(0, end);
+    file_text.remove_prefix(end == std::string_view::npos ? file_text.size() : end + 1);
+    ++number;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty() || line.starts_with('#')) continue;
+    const std::size_t tab = line.rfind('\t');
+    if (tab == std::string_view::npos)
+      lines.push_back({number, line, {}, false});
+    else
+      lines.push_back({number, line.substr(0, tab), line.substr(tab + 1), true});
+  }
+  return lines;
+}
+
+std::string line_error(std::string_view file_name, int line, std::string_view what) {
+  return std::string(file_name) + ", line " + std::to_string(line) + ": " + std::string(what);
+}
+
+}  // namespace voq
