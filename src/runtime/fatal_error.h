@@ -23,6 +23,6 @@ constexpr int field_outside_window = 2;
 constexpr int out_of_memory = 3;
 constexpr int arithmetic_fault = 4;
 constexpr int window_not_open = 5;
-constexpr int terminal_unusable = 5;
+constexpr int terminal_unusable = 6;
 
 }  // namespace voq
