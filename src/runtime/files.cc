@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "runtime/console.h"
+#include "runtime/cp437.h"
 
 namespace voq {
 namespace {
@@ -28,9 +29,10 @@ bool write_bytes(const std::string& name, std::string_view bytes) {
   return written && closed;
 }
 
+// File names are UTF-8; the screen shows code page 437.
 void show_cannot_create(Console& console, const std::string& name) {
   console.new_line();
-  console.write_text("The file " + name + " cannot be created.");
+  console.write_text("The file " + utf8_to_cp437(name) + " cannot be created.");
   hit_any_key(console);
 }
 
