@@ -2,6 +2,7 @@
 #include "runtime/files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -39,6 +40,9 @@ void show_cannot_create(Console& console, const std::string& name) {
 }  // namespace
 
 std::optional<std::string> read_file(const std::string& name) {
+  // A directory opens as a stream that reads as empty; it is no file to read.
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return std::nullopt;
   std::ifstream file(name, std::ios::binary);
   if (!file) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

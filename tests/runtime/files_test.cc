@@ -78,6 +78,8 @@ TEST_F(Files, ReadsTheWholeFileWithoutItsCarriageReturns) {
 
 TEST_F(Files, ReadingAFileThatCannotBeOpenedFailsSilently) {
   EXPECT_FALSE(read_file("missing.rul").has_value());
+  fs::create_directory("folder.rul");
+  EXPECT_FALSE(read_file("folder.rul").has_value());
 }
 
 TEST_F(Files, WritesEachLineFeedAsCarriageReturnAndLineFeedOverAnOldFile) {
