@@ -24,9 +24,13 @@ void write_line(Console& console, std::string_view text) {
   console.new_line();
 }
 
-void begin_explanation(Console& console) {
+void clear_for_explanation(Console& console) {
   console.clear_window();
   console.new_line();
+}
+
+void begin_explanation(Console& console) {
+  clear_for_explanation(console);
   write_line(console, "I am trying to use an inference rule of the type ");
 }
 
@@ -54,10 +58,14 @@ void write_rule_certainty(Console& console, double certainty) {
   console.new_line();
 }
 
+// A kind without a phrase leaves only the cleared window and its line break.
 bool explain_two_premises(Console& console, const VoqRecord& record) {
-  begin_explanation(console);
   const auto phrase = kind_phrase(record.kind);
-  if (!phrase) return false;
+  if (!phrase) {
+    clear_for_explanation(console);
+    return false;
+  }
+  begin_explanation(console);
   console.write_text(*phrase);
   write_line(console, ", to support the conclusion: ");
   write_conclusion(console, record.conclusion);

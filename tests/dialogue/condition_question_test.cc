@@ -143,10 +143,8 @@ TEST(ConditionQuestion, SkipsRecordsThatCannotBeExplained) {
   session.pursue({"X", "r", "odd", "pos", "it rains", "dummy", "dummy", 1});
   session.ask();
   // The unknown kind stays at the front and is tried again at each step.
-  EXPECT_EQ(session.output.str(),
-            question + "w\n" + "\nI am trying to use an inference rule of the type \n" +
-                outer_explained + any_key + question + "w\n" +
-                "\nI am trying to use an inference rule of the type \n" + question + "0");
+  EXPECT_EQ(session.output.str(), question + "w\n" + "\n" + outer_explained + any_key + question +
+                                      "w\n" + "\n" + question + "0");
   EXPECT_TRUE(session.chain_is_whole());
   EXPECT_EQ(session.kb.dbvoq.size(), 2u);
 }

@@ -70,10 +70,8 @@ TEST(WhyExplanation, FailsForAKindOrPolarityItDoesNotKnow) {
     VoqRecord record;
     std::string transcript;
   } cases[] = {
-      {"upper-case kind",
-       {"A", "r", "C", "pos", "P1", "pos", "P2", 1},
-       "\n"
-       "I am trying to use an inference rule of the type \n"},
+      {"upper-case kind", {"A", "r", "C", "pos", "P1", "pos", "P2", 1}, "\n"},
+      {"unknown kind", {"x", "r", "C", "pos", "P1", "dummy", "dummy", 1}, "\n"},
       {"bad second polarity",
        {"o", "r", "C", "pos", "P1", "Neg", "P2", 1},
        "\nI am trying to use an inference rule of the type \n"
