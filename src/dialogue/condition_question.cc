@@ -1,6 +1,7 @@
 // Asking a condition, and the why-or-continue pause after a formula.
 #include "dialogue/condition_question.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -29,12 +30,16 @@ void show_question(Console& console, std::string_view condition) {
 
 // The certainty an answer stands for; empty when the question must be shown
 // again. Any answer that is not "w" ends a why walk, even one that is then
-// refused, so the next "w" starts again from the innermost implication.
+// refused, so the next "w" starts again from the innermost implication. A
+// number beyond the range of reals is refused: its certainty would be shown
+// and saved as a text that nothing reads back.
 std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
                                        const std::string& answer) {
   if (!is_name_text(answer)) {
     restore_why_chain(kb);
-    return number_value(answer);
+    const auto value = number_value(answer);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
   }
   if (answer == "y") {
     restore_why_chain(kb);

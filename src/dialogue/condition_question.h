@@ -10,9 +10,10 @@
 namespace voq {
 
 // Asks about the condition until an answer is accepted: "y" (1.0), "n"
-// (-1.0) or a number, kept as typed whatever its range. "w" shows the next
-// implication outward on the why chain; anything else asks again. The answer
-// is added at the front of evidence and returned; it never fails.
+// (-1.0) or a number, kept as typed whatever its range (only one beyond the
+// range of reals is refused). "w" shows the next implication outward on the
+// why chain; anything else asks again. The answer is added at the front of
+// evidence and returned; it never fails.
 double ask_condition(KnowledgeBase& kb, Console& console, std::string_view condition);
 // Offers the why explanation until the user types "c".
 void why_or_continue(KnowledgeBase& kb, Console& console);

@@ -96,7 +96,9 @@ TEST(ConditionQuestion, AcceptsYesNoAndNumbersAsTyped) {
 }
 
 TEST(ConditionQuestion, ShowsTheQuestionAgainForAnyOtherAnswer) {
-  for (std::string refused : {"Y", "N", "yes", " y", "y ", "c", "1x", "+5", "5 kg", "", "\x1b"}) {
+  // A number beyond the range of reals would be saved as a text no load reads back.
+  for (std::string refused :
+       {"Y", "N", "yes", " y", "y ", "c", "1x", "+5", "5 kg", "", "\x1b", "1e999", "-1e400"}) {
     Session session(refused + "\ny\n");
     EXPECT_EQ(session.ask(), 1.0) << refused;
     const std::string echo = refused == "\x1b" ? "" : refused;
