@@ -56,6 +56,19 @@ TEST_F(HowExplanation, PassesOverTheFirstWordAndTheBlanksAfterIt) {
     EXPECT_EQ(explain_how_transcript(line), flu_rules) << line;
 }
 
+// The conclusion is the rest of the line from its second word on, blanks
+// inside it kept as typed.
+TEST_F(HowExplanation, TakesTheWholeRestOfTheLineAsTheConclusion) {
+  kb.infer_summary.add_end({{"s", "r", "stay  in bed", "pos", "flu", "dummy", "dummy", 1.0}, 0.3});
+  const std::string rules =
+      "The rule(s) that bear upon this conclusion are: \n\nConcluded:  stay  in bed\n"
+      " from a simple implication\n premise 1 was: flu\n premise 2 was: dummy\n"
+      "The certainty from use of this rule alone was: 0.3\n\n";
+  EXPECT_EQ(explain_how_transcript("h stay  in bed"), rules);
+  EXPECT_EQ(explain_how_transcript("how   stay  in bed"), rules);
+  EXPECT_EQ(explain_how_transcript("h stay in bed"), "");
+}
+
 TEST_F(HowExplanation, ReportsTheAnswerGivenForACondition) {
   EXPECT_EQ(transcript("h fever\n"), prompt + "h fever\n" +
                                          "You told me that: \n   fever\nwith a certainty of: -1\n" +

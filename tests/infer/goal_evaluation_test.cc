@@ -177,6 +177,20 @@ TEST_F(GoalEvaluation, ShowsTheFormulaMessageEachTimeAndOffersWhyOnlyAfterAResul
                                                  "twice <- ok ok: 0.900"}));
 }
 
+// 2(3) leaves 2 on the value stack, which "= 5" would take as its left side;
+// an operator left on convstack would end up in the next postfix text.
+TEST_F(GoalEvaluation, EmptiesTheFormulaStacksBeforeEachFormula) {
+  kb.convstack.add_front({"("});
+  kb.stackvalue.add_front({7.0});
+  formula("goal", "2(3) > 0", 0.5);
+  formula("goal", "= 5", 0.9);
+  EXPECT_EQ(evaluate("goal", "c\n"), 0.5);
+  EXPECT_EQ(summary(), (std::vector<std::string>{"goal <- 2(3) > 0: 0.500"}));
+  EXPECT_TRUE(kb.stackvalue.empty());
+  EXPECT_TRUE(kb.convstack.empty());
+  EXPECT_TRUE(chain_is_empty());
+}
+
 TEST_F(GoalEvaluation, AsksAFormulaVariableOnceAndAppliesTheFormulaEachTime) {
   formula("heavy", "weight > 100", 0.8);
   both("check", "heavy", "heavy", 1.0);
