@@ -170,13 +170,12 @@ void Screen::new_line() {
   scroll_up();
 }
 
+// The cells of one inside line lie side by side, so a line moves as one run.
 void Screen::scroll_up() {
   Window& window = current();
   for (int row = 0; row + 1 < window.rows; ++row)
-    for (int column = 0; column < window.columns; ++column)
-      window.at(row, column) = window.at(row + 1, column);
-  for (int column = 0; column < window.columns; ++column)
-    window.at(window.rows - 1, column) = {' ', window.screen_attribute};
+    std::copy_n(&window.at(row + 1, 0), window.columns, &window.at(row, 0));
+  std::fill_n(&window.at(window.rows - 1, 0), window.columns, Cell{' ', window.screen_attribute});
 }
 
 void Screen::erase_back() {
