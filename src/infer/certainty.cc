@@ -1,6 +1,7 @@
 // Certainty arithmetic, evaluated in the order written in double precision.
 #include "infer/certainty.h"
 
+#include <cmath>
 #include <string>
 
 #include "infer/consultation_stopped.h"
@@ -11,21 +12,26 @@ namespace voq {
 namespace {
 
 // A zero that comes out of a product, quotient or sum is +0.0 whatever the
-// signs of the operands, so results never show as "-0".
-double without_negative_zero(double value) {
+// signs of the operands, so results never show as "-0". Certainties far
+// outside -1..+1 can overflow: an infinite certainty could be neither shown
+// nor saved as a number, so the consultation stops instead.
+double checked(double value, double a, double b) {
+  if (!std::isfinite(value))
+    throw ConsultationStopped("The certainties " + number_text(a) + " and " + number_text(b) +
+                              " cannot be combined: the result is too large.");
   return value == 0.0 ? 0.0 : value;
 }
 double product(double a, double b) {
-  return without_negative_zero(a * b);
+  return checked(a * b, a, b);
 }
 double sum(double a, double b) {
-  return without_negative_zero(a + b);
+  return checked(a + b, a, b);
 }
 double difference(double a, double b) {
-  return without_negative_zero(a - b);
+  return checked(a - b, a, b);
 }
 double quotient(double a, double b) {
-  return without_negative_zero(a / b);
+  return checked(a / b, a, b);
 }
 
 struct PolarityRow {

@@ -24,7 +24,8 @@ double max_value(double a, double b);
 double abs_value(double x);
 
 // Contributions of one implication with rule certainty K. A zero result is
-// always +0.0, so it is written 0 and never -0.
+// always +0.0, so it is written 0 and never -0. Every operation that computes
+// throws ConsultationStopped when certainties outside -1..+1 overflow.
 std::optional<double> simple_contribution(std::string_view reversibility,
                                           std::string_view polarity1, double rule_certainty,
                                           double premise);

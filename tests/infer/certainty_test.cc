@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "infer/consultation_stopped.h"
@@ -141,6 +142,30 @@ TEST(Certainty, StopsTheConsultationForADivisionByZero) {
     }
   }
   EXPECT_THROW(combine_certainties({0.5, 1.5, -1.0}), ConsultationStopped);
+}
+
+// Certainties far outside -1..+1 can overflow; an infinite certainty would be
+// shown and saved as a text that no rule file reader takes back.
+TEST(Certainty, StopsTheConsultationWhenArithmeticOverflows) {
+  const struct {
+    std::string name;
+    std::function<void()> compute;
+  } cases[] = {
+      {"simple contribution", [] { simple_contribution("r", "pos", 1e200, 1e200); }},
+      {"and contribution", [] { and_contribution("r", "pos", 1e200, "pos", 1e200, 1e200); }},
+      {"formula contribution", [] { formula_contribution("r", "pos", 1.0, 1e308 * 10); }},
+      {"combine two positives", [] { combine_two(1e200, 1e200); }},
+      {"combine two negatives", [] { combine_two(-1e200, -1e200); }},
+      {"combine opposite signs", [] { combine_two(-1e300, 0.9999999999999999); }},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.compute();
+      ADD_FAILURE() << c.name << " computed";
+    } catch (const ConsultationStopped& stop) {
+      EXPECT_NE(std::string(stop.what()).find("too large"), std::string::npos) << c.name;
+    }
+  }
 }
 
 }  // namespace
