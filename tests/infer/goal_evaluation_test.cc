@@ -215,6 +215,50 @@ TEST_F(GoalEvaluation, KeepsTheWhyChainInnermostFirst) {
   EXPECT_TRUE(chain_is_empty());
 }
 
+// Notes, whenever a line is read, what the why chain and infer_summary hold.
+class ChainProbe : public PlainConsole {
+ public:
+  ChainProbe(const KnowledgeBase& kb, std::istream& input, std::ostream& output)
+      : PlainConsole(input, output), kb_(kb) {}
+  std::optional<std::string> read_line() override {
+    std::string chain;
+    for (const VoqRecord& record : kb_.tdbvoq.each())
+      chain += "[" + record.conclusion + " <- " + record.premise1 + "]";
+    std::vector<VoqRecord> working, saved;
+    for (const VoqRecord& record : kb_.dbvoq.each()) working.push_back(record);
+    for (const VoqRecord& record : kb_.tdbvoq.each()) saved.push_back(record);
+    if (working != saved) chain += " dbvoq differs";
+    seen.push_back(chain + " summary " + std::to_string(kb_.infer_summary.size()));
+    return PlainConsole::read_line();
+  }
+  std::vector<std::string> seen;
+
+ private:
+  const KnowledgeBase& kb_;
+};
+
+// Every question and prompt has the implication being applied at the front,
+// its callers behind it; the formula is recorded before its why pause.
+TEST(GoalEvaluationChain, ShowsEveryQuestionWithItsImplicationInFront) {
+  KnowledgeBase kb;
+  kb.terminal_node.add_end({"t1"});
+  kb.terminal_node.add_end({"t2"});
+  kb.voq.add_end({"a", "r", "h", "pos", "m", "pos", "t2", 1.0});
+  kb.voq.add_end({"s", "r", "m", "pos", "t1", "dummy", "dummy", 1.0});
+  kb.voq.add_end({"f", "r", "h", "pos", "x > 0", "dummy", "dummy", 1.0});
+  std::istringstream input("y\ny\n5\nc\n");
+  std::ostringstream output;
+  ChainProbe console(kb, input, output);
+  EXPECT_EQ(evaluate_node(kb, console, "h"), 1.0);
+  EXPECT_EQ(console.seen, (std::vector<std::string>{
+                              "[m <- t1][h <- m] summary 0",
+                              "[h <- m] summary 1",
+                              "[h <- x > 0] summary 2",
+                              "[h <- x > 0] summary 3",
+                          }));
+  EXPECT_TRUE(kb.dbvoq.empty() && kb.tdbvoq.empty() && !kb.adjustflag_present());
+}
+
 TEST_F(GoalEvaluation, StopsOnANodeThatNeedsItself) {
   terminal("t");
   simple("a", "t", 0.5);
