@@ -205,7 +205,9 @@ std::vector<std::string> split_at_blanks(std::string_view text) {
 std::vector<std::string> print_arguments(const std::string& file_name) {
   std::vector<std::string> arguments = split_at_blanks(environment_value("VOQ_PRINT"));
   if (arguments.empty()) arguments.push_back("lp");
-  arguments.push_back(file_name);
+  // A name that begins with "-" would be read as an option of the print
+  // program; as a path of the current directory it is only a name.
+  arguments.push_back(file_name.starts_with('-') ? "./" + file_name : file_name);
   return arguments;
 }
 

@@ -91,10 +91,13 @@ TEST_F(SystemPrograms, PrintHandsTheFileNameOverAsOneArgumentThatNoShellReads) {
   const std::string printer = make_recorder("printer");
   setenv("VOQ_PRINT", (printer + "  -d  lab ").c_str(), 1);
   SystemPrintSpooler spooler(true);
-  for (std::string name : {"a;touch pwned.rul", "$(touch pwned).rul", "two words.rul", "-x.rul"}) {
+  for (std::string name : {"a;touch pwned.rul", "$(touch pwned).rul", "two words.rul"}) {
     EXPECT_TRUE(spooler.print_file(console_, name)) << name;
     EXPECT_EQ(recorded(printer), "-d\nlab\n" + name + "\n") << name;
   }
+  // A name that looks like an option reaches the program as a path.
+  EXPECT_TRUE(spooler.print_file(console_, "-x.rul"));
+  EXPECT_EQ(recorded(printer), "-d\nlab\n./-x.rul\n");
   EXPECT_FALSE(fs::exists("pwned.rul"));
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_EQ(transcript_.str(), "");
