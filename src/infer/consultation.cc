@@ -60,25 +60,18 @@ void write_wrapped(Console& console, std::string_view text) {
   }
 }
 
-// The run stops where the fault was found: the records of the implications
-// that were being tried are dropped, so the why chain is empty again.
-void show_stop(KnowledgeBase& kb, Console& console, const ConsultationStopped& stop) {
-  kb.dbvoq.remove_all();
-  kb.tdbvoq.remove_all();
-  kb.adjustflag.remove_all();
+void show_stop(Console& console, std::string_view message) {
   console.clear_window();
-  write_wrapped(console, stop.what());
+  write_wrapped(console, message);
   hit_any_key(console);
 }
 
 }  // namespace
 
 void run_consultation(KnowledgeBase& kb, Console& console) {
-  try {
-    open_window(console, consultation_window);
-    evaluate_hypotheses(kb, console);
-  } catch (const ConsultationStopped& stop) {
-    show_stop(kb, console, stop);
+  open_window(console, consultation_window);
+  if (const auto stop = evaluate_hypotheses_to_end(kb, console)) {
+    show_stop(console, *stop);
     return;
   }
   open_window(console, result_window);
@@ -90,6 +83,21 @@ void evaluate_hypotheses(KnowledgeBase& kb, Console& console) {
     const std::string hypothesis = fact.text;
     if (const auto certainty = evaluate_node(kb, console, hypothesis))
       kb.danswer.add_end(Danswer{hypothesis, *certainty});
+  }
+}
+
+std::optional<std::string> evaluate_hypotheses_to_end(KnowledgeBase& kb, Console& console) {
+  try {
+    evaluate_hypotheses(kb, console);
+    return std::nullopt;
+  } catch (const ConsultationStopped& stop) {
+    // The run stops where the fault was found: the records of the
+    // implications that were being tried are dropped, so the why chain is
+    // empty again.
+    kb.dbvoq.remove_all();
+    kb.tdbvoq.remove_all();
+    kb.adjustflag.remove_all();
+    return stop.what();
   }
 }
 

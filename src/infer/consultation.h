@@ -3,6 +3,9 @@
 // the how dialogue. The caller empties the consultation tables and the formula
 // stacks first and keeps the rule set.
 #pragma once
+#include <optional>
+#include <string>
+
 #include "kb/knowledge_base.h"
 #include "runtime/console.h"
 
@@ -17,6 +20,12 @@ void run_consultation(KnowledgeBase& kb, Console& console);
 // Evaluates each hypothesis in table order and adds those with a certainty
 // at the end of danswer.
 void evaluate_hypotheses(KnowledgeBase& kb, Console& console);
+// Evaluates the hypotheses as evaluate_hypotheses does. When the rule set
+// cannot be evaluated (a conclusion that needs itself, certainties that
+// cannot be combined) the evaluation stops there, the why chain is emptied and
+// the message that says why is delivered; empty when every hypothesis was
+// evaluated.
+std::optional<std::string> evaluate_hypotheses_to_end(KnowledgeBase& kb, Console& console);
 // One screen per danswer fact: the hypothesis, its certainty, the how dialogue.
 void show_result_summary(KnowledgeBase& kb, Console& console);
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "infer/consultation.h"
-#include "infer/consultation_stopped.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
 #include "runtime/cp437.h"
@@ -86,10 +85,10 @@ void consult(Outcome& outcome, BatchConsole& console, const std::string& answers
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
   try {
-    evaluate_hypotheses(kb, console);
-  } catch (const ConsultationStopped& stop) {
-    outcome.status = consult_failed;
-    outcome.message = stop.what();
+    if (auto stop = evaluate_hypotheses_to_end(kb, console)) {
+      outcome.status = consult_failed;
+      outcome.message = std::move(*stop);
+    }
   } catch (const RefusedAnswer& refused) {
     outcome.status = consult_failed;
     outcome.message = refused_message(answers_file, refused);
