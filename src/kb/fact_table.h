@@ -13,11 +13,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+
+#include "kb/key_index.h"
+#include "kb/node_pool.h"
 
 namespace voq {
 
@@ -51,15 +54,31 @@ class FactTable {
     Node* node_ = nullptr;
   };
 
-  // The facts of one key, front to end.
+  // The facts of one key, front to end; an entry of the key index. The key's
+  // characters follow the chain in the same allocation, so that finding a
+  // chain by its key reads one block of memory.
   struct Chain {
     Link first;
     Node* last = nullptr;
-    const std::string* key = nullptr;  // the index's own copy
+    const std::size_t hash;
+    const std::size_t key_size;
+
+    std::string_view key() const { return {reinterpret_cast<const char*>(this + 1), key_size}; }
+    static Chain* make(std::string_view key, std::size_t hash) {
+      void* memory = ::operator new(sizeof(Chain) + key.size());
+      Chain* chain = new (memory) Chain{Link(), nullptr, hash, key.size()};
+      key.copy(reinterpret_cast<char*>(chain + 1), key.size());
+      return chain;
+    }
+    static void destroy(Chain* chain) {
+      chain->~Chain();
+      ::operator delete(chain);
+    }
   };
 
   struct Node {
-    Node(Fact&& value, long long place) : fact(std::move(value)), position(place) {}
+    Node(Fact&& value, long long place, NodePool<Node>& pool)
+        : fact(std::move(value)), position(place), pool(pool) {}
     Fact fact;
     Link next;      // table order; a removed node keeps the successor it had
     Link key_next;  // order among the facts of the same key, likewise
@@ -69,6 +88,7 @@ class FactTable {
     // Table order is position order: add_end counts up, add_front counts down,
     // so no fact ever lands between two others.
     long long position;
+    NodePool<Node>& pool;  // where the node's memory goes back
     unsigned holds = 0;
     bool removed = false;
   };
@@ -88,18 +108,13 @@ class FactTable {
       doomed = dead->previous;
       Node* next = dead->next.take();
       Node* key_next = dead->key_next.take();
-      delete dead;
+      NodePool<Node>& pool = dead->pool;
+      dead->~Node();
+      pool.deallocate(dead);
       drop(next);
       drop(key_next);
     }
   }
-
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
-    }
-  };
 
  public:
   using value_type = Fact;
@@ -116,17 +131,23 @@ class FactTable {
     Core& operator=(const Core&) = delete;
     ~Core() { remove_all(); }
 
+    // First, so that it goes last: every node has given its memory back then.
+    NodePool<Node> pool;
     Link first;
     Node* last = nullptr;
     std::size_t size = 0;
     long long front_position = 0;
     long long end_position = 0;
     KeyOf key_of;
-    std::unordered_map<std::string, Chain, KeyHash, std::equal_to<>> index;
+    KeyIndex<Chain> index;
     std::string scratch_key;
 
+    Node* make_node(Fact&& fact, long long position) {
+      return new (pool.allocate()) Node(std::move(fact), position, pool);
+    }
+
     void add_front(Fact&& fact) {
-      Link node(new Node(std::move(fact), front_position--));
+      Link node(make_node(std::move(fact), front_position--));
       node->next = std::move(first);
       if (node->next)
         node->next->previous = node.get();
@@ -147,7 +168,7 @@ class FactTable {
     }
 
     void add_end(Fact&& fact) {
-      Link node(new Node(std::move(fact), ++end_position));
+      Link node(make_node(std::move(fact), ++end_position));
       Node* added = node.get();
       added->previous = last;
       if (last)
@@ -204,24 +225,16 @@ class FactTable {
         chain->last = node->key_previous;
       (node->key_previous ? node->key_previous->key_next : chain->first) = node->key_next;
       node->key_previous = nullptr;
-      if (!chain->first) index.erase(index.find(*chain->key));
+      if (!chain->first) index.erase(chain);
     }
 
     Chain* chain_for(const Fact& fact) {
       if (!key_of) return nullptr;
       key_of(fact, scratch_key);
-      auto found = index.find(std::string_view(scratch_key));
-      if (found == index.end()) {
-        found = index.try_emplace(scratch_key).first;
-        found->second.key = &found->first;
-      }
-      return &found->second;
+      return &index.find_or_add(scratch_key);
     }
 
-    const Chain* chain_of(std::string_view key) const {
-      auto found = index.find(key);
-      return found == index.end() ? nullptr : &found->second;
-    }
+    const Chain* chain_of(std::string_view key) const { return index.find(key); }
   };
 
   // What one walk goes through: the whole table, or the chain of one key.

@@ -3,7 +3,10 @@
 #include "kb/rule_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,27 +36,84 @@ void append_quoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// term -> name [ "(" field { "," field } ")" ]
-struct FactWriter {
-  std::string& out;
+// number_text of reals, remembered by value. The certainties of a rule set
+// are a few values written many times over, and each number_text formats.
+class RealTexts {
+ public:
+  const std::string& operator()(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // Fibonacci hashing: the top bits of the product pick the entry.
+    Entry& entry = entries_[(bits * 0x9e3779b97f4a7c15u) >> (64 - entry_bits)];
+    if (!entry.used || entry.bits != bits) entry = {bits, number_text(value), true};
+    return entry.text;
+  }
 
-  void operator()(const std::string& text) const { append_quoted(out, text); }
-  void operator()(double value) const { out += number_text(value); }
-  void operator()(const VoqRecord& rule) const {
-    out += voq_name;
+ private:
+  static constexpr int entry_bits = 6;
+  struct Entry {
+    std::uint64_t bits = 0;
+    std::string text;
+    bool used = false;
+  };
+  std::array<Entry, 1 << entry_bits> entries_;
+};
+
+// term -> name [ "(" field { "," field } ")" ]
+class FactWriter {
+ public:
+  explicit FactWriter(std::string& out) : out_(out) {}
+
+  void operator()(const std::string& text) { append_quoted(out_, text); }
+  void operator()(double value) { out_ += real_texts_(value); }
+  void operator()(const VoqRecord& rule) {
+    out_ += voq_name;
     fields(rule);
   }
   template <class Fact>
-  void fields(const Fact& fact) const {
+  void fields(const Fact& fact) {
     char separator = '(';
     each_field(fact, [this, &separator](const auto& field) {
-      out += separator;
+      out_ += separator;
       separator = ',';
       (*this)(field);
     });
-    if (separator == ',') out += ')';
+    if (separator == ',') out_ += ')';
   }
+
+ private:
+  std::string& out_;
+  RealTexts real_texts_;
 };
+
+// The length of a fact's term when none of its texts needs an escape, or a
+// little more: every real is counted at the length of its longest form.
+struct TermLength {
+  std::size_t length = 0;
+
+  void operator()(const std::string& text) { length += text.size() + 3; }  // quotes, comma
+  void operator()(double) { length += longest_real; }
+  void operator()(const VoqRecord& rule) {
+    length += voq_name.size() + 2;  // the parentheses
+    each_field(rule, *this);
+  }
+
+  // "-0.00000000012345678901" and a comma.
+  static constexpr std::size_t longest_real = 24;
+};
+
+// The size of the saved text when no text needs an escape, or a little more:
+// the text is made in one piece of this size instead of growing by copies.
+std::size_t saved_size(const KnowledgeBase& kb) {
+  std::size_t size = 0;
+  each_table(kb, [&size](std::string_view name, const auto& table) {
+    for (const auto& fact : table.each()) {
+      TermLength term;
+      each_field(fact, term);
+      size += name.size() + 2 + term.length;  // a parenthesis and the line feed
+    }
+  });
+  return size;
+}
 
 bool is_digit(char character) {
   return character >= '0' && character <= '9';
@@ -90,11 +150,11 @@ bool is_name_end(char character) {
   return character == '(' || character == ',' || character == ')' || character == ']';
 }
 
-// Reads one line as a fact. Each read takes what it recognises off the front
-// of the rest of the line and never looks past the line's end.
+// Reads lines as facts, one at a time. Each read takes what it recognises off
+// the front of the rest of the line and never looks past the line's end.
 class FactReader {
  public:
-  explicit FactReader(std::string_view line) : rest_(line) {}
+  void start(std::string_view line) { rest_ = line; }
 
   // Every character up to the first "(", ",", ")", "]" or the end of the line.
   std::string_view table_name() {
@@ -107,25 +167,19 @@ class FactReader {
 
   // text -> '"' { character | "\n" | "\\" | '\"' } '"'; any other backslash
   // stands for itself.
+  // The text is made at its final size, not grown: a grown string keeps
+  // spare capacity, and a large rule file holds millions of texts.
   bool operator()(std::string& text) {
     if (!take('"')) return false;
-    for (;;) {
-      std::size_t stop = 0;
-      while (stop < rest_.size() && rest_[stop] != '"' && rest_[stop] != '\\') ++stop;
-      if (stop == rest_.size()) return false;  // no closing quote on the line
-      text.append(rest_.substr(0, stop));
-      const char found = rest_[stop];
-      rest_.remove_prefix(stop + 1);
-      if (found == '"') return true;
-      if (take('n'))
-        text += '\n';
-      else if (take('\\'))
-        text += '\\';
-      else if (take('"'))
-        text += '"';
-      else
-        text += '\\';
+    const std::size_t plain = plain_length();
+    if (plain < rest_.size() && rest_[plain] == '"') {
+      text = std::string(rest_.substr(0, plain));
+      rest_.remove_prefix(plain + 1);
+      return true;
     }
+    if (!unescape()) return false;
+    text = std::string(scratch_);
+    return true;
   }
 
   // Blanks, then the longest prefix that is a number.
@@ -167,13 +221,43 @@ class FactReader {
     return true;
   }
 
+  // The length of the front of the rest that holds no quote and no backslash.
+  std::size_t plain_length() const {
+    std::size_t length = 0;
+    while (length < rest_.size() && rest_[length] != '"' && rest_[length] != '\\') ++length;
+    return length;
+  }
+
+  // Copies the rest of a quoted text into scratch_ with its escapes undone,
+  // up to and without the closing quote; false when the line ends first.
+  bool unescape() {
+    scratch_.clear();
+    for (;;) {
+      const std::size_t stop = plain_length();
+      if (stop == rest_.size()) return false;  // no closing quote on the line
+      scratch_.append(rest_.substr(0, stop));
+      const char found = rest_[stop];
+      rest_.remove_prefix(stop + 1);
+      if (found == '"') return true;
+      if (take('n'))
+        scratch_ += '\n';
+      else if (take('\\'))
+        scratch_ += '\\';
+      else if (take('"'))
+        scratch_ += '"';
+      else
+        scratch_ += '\\';
+    }
+  }
+
   std::string_view rest_;
+  std::string scratch_;
 };
 
 // Adds the fact of one line (carriage returns already dropped) at the end of
 // its table; false when the line is not a well-formed fact.
-bool add_fact(KnowledgeBase& kb, std::string_view line) {
-  FactReader reader(line);
+bool add_fact(KnowledgeBase& kb, FactReader& reader, std::string_view line) {
+  reader.start(line);
   const std::string_view table_name = reader.table_name();
   bool added = false;
   each_table(kb, [&](std::string_view name, auto& table) {
@@ -263,7 +347,8 @@ std::string_view without_carriage_returns(std::string_view line, std::string& sc
 
 bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name) {
   std::string text;
-  const FactWriter writer{text};
+  text.reserve(saved_size(kb));
+  FactWriter writer(text);
   each_table(kb, [&writer, &text](std::string_view name, const auto& table) {
     for (const auto& fact : table.each()) {
       text += name;
@@ -279,11 +364,12 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
                                                              &std::fclose);
   if (!file) return {LoadEnd::failed, 0};
   LineSource lines(file.get());
+  FactReader reader;
   std::string scratch;
   std::size_t number = 0;
   for (std::string_view line; lines.next(line);) {
     ++number;
-    if (add_fact(kb, without_carriage_returns(line, scratch))) continue;
+    if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
     return {nothing_lost(line, lines) ? LoadEnd::failed : LoadEnd::stopped, number};
   }
   return {number > 0 ? LoadEnd::loaded : LoadEnd::failed, 0};

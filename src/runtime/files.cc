@@ -1,6 +1,7 @@
 // Whole-file reading and writing, the write going through a temporary file.
 #include "runtime/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,20 +13,29 @@
 namespace voq {
 namespace {
 
-std::string with_crlf_line_ends(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char character : text) {
-    if (character == '\n') out += '\r';
-    out += character;
+// Writes the text with each line feed as carriage return and line feed. The
+// lines go out through a piece of bounded size (a line longer than it goes
+// whole), so a large text is not copied whole a second time.
+bool write_with_crlf_line_ends(std::FILE* file, std::string_view text) {
+  constexpr std::size_t piece_size = 1 << 20;
+  std::string piece;
+  piece.reserve(std::min(piece_size, 2 * text.size()) + 2);
+  while (!text.empty()) {
+    const std::size_t feed = std::min(text.find('\n'), text.size());
+    piece.append(text.substr(0, feed));
+    if (feed < text.size()) piece += "\r\n";
+    text.remove_prefix(std::min(feed + 1, text.size()));
+    if (piece.size() < piece_size && !text.empty()) continue;
+    if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) return false;
+    piece.clear();
   }
-  return out;
+  return true;
 }
 
-bool write_bytes(const std::string& name, std::string_view bytes) {
+bool write_bytes(const std::string& name, std::string_view text) {
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written = write_with_crlf_line_ends(file, text);
   const bool closed = std::fclose(file) == 0;
   return written && closed;
 }
@@ -53,8 +63,7 @@ std::optional<std::string> read_file(const std::string& name) {
 
 bool write_file(Console& console, const std::string& name, std::string_view text) {
   const std::string temporary = name + ".voq-tmp";
-  if (write_bytes(temporary, with_crlf_line_ends(text)) &&
-      std::rename(temporary.c_str(), name.c_str()) == 0)
+  if (write_bytes(temporary, text) && std::rename(temporary.c_str(), name.c_str()) == 0)
     return true;
   std::remove(temporary.c_str());
   show_cannot_create(console, name);

@@ -273,6 +273,41 @@ TEST(FactTable, KeyChainsFollowTheTableThroughAnySequenceOfChanges) {
   }
 }
 
+// Facts live in blocks of memory that a table reuses. Removals scattered over
+// many blocks, facts added into the freed places, an emptied table filled
+// again and a walk that holds a fact of the old filling all keep every fact
+// as it should be.
+TEST(FactTable, FactsInReusedMemoryStayIntactAndInOrder) {
+  Table table(key_of);
+  constexpr int count = 20000;
+  auto fact = [](int index, const std::string& name) {
+    return Item{std::to_string(index), name + " " + std::to_string(index)};
+  };
+  for (int index = 0; index < count; ++index) table.add_end(fact(index, "first"));
+  for (int index = 0; index < count; index += 2)
+    ASSERT_TRUE(table.remove_first_equal(fact(index, "first")));
+  for (int index = 0; index < count; index += 2) table.add_front(fact(index, "again"));
+  std::vector<std::string> expected, delivered;
+  for (int index = count - 2; index >= 0; index -= 2)
+    expected.push_back("again " + std::to_string(index));
+  for (int index = 1; index < count; index += 2)
+    expected.push_back("first " + std::to_string(index));
+  for (const Item& item : table.each()) delivered.push_back(item.name);
+  ASSERT_EQ(delivered, expected);
+  EXPECT_EQ(table.each_with_key("4").first()->name, "again 4");
+
+  auto held = table.each().begin();
+  table.remove_all();
+  for (int index = 0; index < count; ++index) table.add_end(fact(index, "second"));
+  EXPECT_EQ(held->name, "again " + std::to_string(count - 2));
+  expected.clear();
+  delivered.clear();
+  for (int index = 0; index < count; ++index) expected.push_back("second " + std::to_string(index));
+  for (++held; held != table.each().end(); ++held) delivered.push_back(held->name);
+  EXPECT_EQ(delivered, expected);
+  EXPECT_EQ(table.each_with_key("5").first()->name, "second 5");
+}
+
 constexpr int many = 1'000'000;
 
 TEST(FactTable, AMillionFactsAreDestroyedWithoutRecursion) {

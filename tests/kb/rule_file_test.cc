@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/number_text.h"
 #include "runtime/plain_console.h"
 
 namespace voq {
@@ -277,6 +278,37 @@ TEST_F(RuleFile, ReadsLinesLongerThanAReadBlock) {
   KnowledgeBase loaded;
   EXPECT_TRUE(load_tables(loaded, path("long.rul")).loaded());
   EXPECT_EQ(terminals(loaded), (std::vector<std::string>{long_text, "after"}));
+}
+
+// Several megabytes, so the file goes out in many pieces: reals of many
+// values among a repeated one, and texts that need more escapes than room was
+// set aside for. Every line comes out as it should and reads back the same.
+TEST_F(RuleFile, SavesALargeRuleSetByteForByteAndLoadsItBack) {
+  KnowledgeBase kb;
+  std::string expected;
+  constexpr int count = 40000;
+  for (int index = 0; index < count; ++index) {
+    const double value = index % 2 ? 0.8 : index / 8.0 - 1000;
+    kb.stackvalue.add_end({value});
+    expected += "stackvalue(" + number_text(value) + ")\r\n";
+  }
+  std::string quotes, escaped_quotes;
+  for (int quote = 0; quote < 40; ++quote) {
+    quotes += '"';
+    escaped_quotes += "\\\"";
+  }
+  for (int index = 0; index < count; ++index) {
+    const std::string number = std::to_string(index);
+    kb.terminal_node.add_end({"node " + quotes + number + "\n of a rule set"});
+    expected += "terminal_node(\"node " + escaped_quotes + number + "\\n of a rule set\")\r\n";
+  }
+  ASSERT_TRUE(save(kb, "large.rul"));
+  const std::string saved = bytes_of(path("large.rul"));
+  EXPECT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(saved == expected);
+  KnowledgeBase loaded;
+  EXPECT_TRUE(load_tables(loaded, path("large.rul")).loaded());
+  expect_same_tables(loaded, kb);
 }
 
 // Together the example rule sets show every kind of implication, NOT
