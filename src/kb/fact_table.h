@@ -147,6 +147,7 @@ class FactTable {
     }
 
     void add_front(Fact&& fact) {
+      const std::size_t hash = key_hash(fact);
       Link node(make_node(std::move(fact), front_position--));
       node->next = std::move(first);
       if (node->next)
@@ -156,7 +157,7 @@ class FactTable {
       Node* added = node.get();
       first = std::move(node);
       ++size;
-      if (Chain* chain = chain_for(added->fact)) {
+      if (Chain* chain = chain_for(hash)) {
         added->chain = chain;
         added->key_next = std::move(chain->first);
         if (added->key_next)
@@ -168,6 +169,7 @@ class FactTable {
     }
 
     void add_end(Fact&& fact) {
+      const std::size_t hash = key_hash(fact);
       Link node(make_node(std::move(fact), ++end_position));
       Node* added = node.get();
       added->previous = last;
@@ -177,7 +179,7 @@ class FactTable {
         first = std::move(node);
       last = added;
       ++size;
-      if (Chain* chain = chain_for(added->fact)) {
+      if (Chain* chain = chain_for(hash)) {
         added->chain = chain;
         added->key_previous = chain->last;
         if (chain->last)
@@ -228,10 +230,21 @@ class FactTable {
       if (!chain->first) index.erase(chain);
     }
 
-    Chain* chain_for(const Fact& fact) {
-      if (!key_of) return nullptr;
+    // The hash of the fact's key, kept in scratch_key, for chain_for. The
+    // index starts reading its slot at once: the lookup comes after the new
+    // node is made and linked, and the slot is rarely in the cache.
+    std::size_t key_hash(const Fact& fact) {
+      if (!key_of) return 0;
       key_of(fact, scratch_key);
-      return &index.find_or_add(scratch_key);
+      const std::size_t hash = index.hash_of(scratch_key);
+      index.prefetch(hash);
+      return hash;
+    }
+
+    // The chain of the key that key_hash gave the hash of.
+    Chain* chain_for(std::size_t hash) {
+      if (!key_of) return nullptr;
+      return &index.find_or_add(scratch_key, hash);
     }
 
     const Chain* chain_of(std::string_view key) const { return index.find(key); }

@@ -33,9 +33,10 @@ class KeyIndex {
   }
 
   // The entry of the key, made when the key had none.
-  Entry& find_or_add(std::string_view key) {
+  Entry& find_or_add(std::string_view key) { return find_or_add(key, hash_of(key)); }
+  // The same, given the key's hash_of.
+  Entry& find_or_add(std::string_view key, std::size_t hash) {
     if (2 * (count_ + 1) > slots_.size()) grow();
-    const std::size_t hash = hash_of(key);
     std::size_t place = hash & mask();
     for (; slots_[place].entry; place = after(place))
       if (is_entry_of(slots_[place], hash, key)) return *slots_[place].entry;
@@ -43,6 +44,14 @@ class KeyIndex {
     ++count_;
     return *slots_[place].entry;
   }
+
+  // Starts reading the slot where a lookup of the hash begins, so that a
+  // caller with other work to do before the lookup need not wait for it.
+  void prefetch(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask()]);
+  }
+
+  static std::size_t hash_of(std::string_view key) { return Hash{}(key); }
 
   // Deletes an entry of this index.
   void erase(Entry* entry) {
@@ -78,7 +87,6 @@ class KeyIndex {
     Entry* entry = nullptr;  // null: empty
   };
 
-  static std::size_t hash_of(std::string_view key) { return Hash{}(key); }
   static bool is_entry_of(const Slot& slot, std::size_t hash, std::string_view key) {
     return slot.hash == hash && slot.entry->key() == key;
   }

@@ -119,31 +119,11 @@ bool is_digit(char character) {
   return character >= '0' && character <= '9';
 }
 
-std::size_t skip_digits(std::string_view text, std::size_t position) {
-  while (position < text.size() && is_digit(text[position])) ++position;
-  return position;
-}
-
-// number -> ["-"] digits-with-at-most-one-point [("E"|"e") ["+"|"-"] digits];
-// the length of the longest prefix of the text that is one, 0 if none is.
-std::size_t number_length(std::string_view text) {
-  std::size_t position = text.starts_with('-') ? 1 : 0;
-  const std::size_t integer_end = skip_digits(text, position);
-  std::size_t digits = integer_end - position;
-  position = integer_end;
-  if (position < text.size() && text[position] == '.') {
-    const std::size_t fraction_end = skip_digits(text, position + 1);
-    digits += fraction_end - position - 1;
-    position = fraction_end;
-  }
-  if (digits == 0) return 0;
-  if (position < text.size() && (text[position] == 'E' || text[position] == 'e')) {
-    std::size_t exponent = position + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    const std::size_t exponent_end = skip_digits(text, exponent);
-    if (exponent_end > exponent) position = exponent_end;
-  }
-  return position;
+// Whether the text starts as a number does: a digit or a point, after a
+// minus or not.
+bool starts_as_number(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  return !text.empty() && (is_digit(text[0]) || text[0] == '.');
 }
 
 bool is_name_end(char character) {
@@ -182,16 +162,19 @@ class FactReader {
     return true;
   }
 
-  // Blanks, then the longest prefix that is a number.
+  // number -> ["-"] digits-with-at-most-one-point [("E"|"e") ["+"|"-"] digits]
+  // after blanks; the longest prefix that is one. from_chars reads exactly
+  // that, save for the words "inf" and "nan", which no number starts as.
   bool operator()(double& value) {
     rest_.remove_prefix(std::min(rest_.find_first_not_of(' '), rest_.size()));
-    const std::size_t length = number_length(rest_);
-    if (length == 0) return false;
-    const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + length, value);
+    if (!starts_as_number(rest_)) return false;
+    const char* start = rest_.data();
+    const auto [end, error] = std::from_chars(start, start + rest_.size(), value);
+    if (error == std::errc::invalid_argument) return false;  // no digit
     // Out of range: the value a user's typing of it gives, infinity or zero.
-    if (error != std::errc() || end != rest_.data() + length)
-      value = std::strtod(std::string(rest_.substr(0, length)).c_str(), nullptr);
-    rest_.remove_prefix(length);
+    if (error == std::errc::result_out_of_range)
+      value = std::strtod(std::string(start, end).c_str(), nullptr);
+    rest_.remove_prefix(end - start);
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -198,12 +199,13 @@ TEST_F(RuleFile, ToleratesWhatTheReadingRulesAllow) {
   KnowledgeBase kb;
   write("more.rul",
         "adjustflag(anything\r\nstackvalue(  5.)\r\nstackvalue(.5)\r\nstackvalue(-.5e-1)\r\n"
-        "stackvalue(1E+02)\r\nstackvalue(1.E-11)\r\nevidence(\"x\", -2)\r\n");
+        "stackvalue(1E+02)\r\nstackvalue(1.E-11)\r\nstackvalue(1e400)\r\nstackvalue(-1e-400)\r\n"
+        "evidence(\"x\", -2)\r\n");
   EXPECT_TRUE(load_tables(kb, path("more.rul")).loaded());
   EXPECT_EQ(kb.adjustflag.size(), 1u);
   std::vector<double> values;
   for (const StackValue& fact : kb.stackvalue.each()) values.push_back(fact.value);
-  EXPECT_EQ(values, (std::vector<double>{5, 0.5, -0.05, 100, 1e-11}));
+  EXPECT_EQ(values, (std::vector<double>{5, 0.5, -0.05, 100, 1e-11, HUGE_VAL, 0}));
   EXPECT_EQ(kb.evidence_of("x").first()->certainty, -2);
 }
 
@@ -232,6 +234,9 @@ TEST_F(RuleFile, StopsAtTheFirstLineThatIsNotAWellFormedFact) {
       "stackvalue(.)",                                                // point without digits
       "stackvalue(5 )",                                               // blank after the number
       "stackvalue(1e)",                                               // exponent without digits
+      "stackvalue(inf)",                                              // a word for a number
+      "stackvalue(-nan)",                                             // likewise
+      "stackvalue(0x10)",                                             // hexadecimal
       "infer_summary(dbvoq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1),1)",
       "infer_summary(voq(\"s\",\"n\"),1)",  // short nested record
       "infer_summary(voq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1))",
