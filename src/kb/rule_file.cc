@@ -20,20 +20,72 @@
 namespace voq {
 namespace {
 
-// The three escapes inside quotes: line feed, double quote and backslash.
-void append_quoted(std::string& out, std::string_view text) {
-  out += '"';
-  std::size_t plain = 0;
-  for (std::size_t position = 0; position < text.size(); ++position) {
-    const char character = text[position];
-    if (character != '\n' && character != '"' && character != '\\') continue;
-    out.append(text, plain, position - plain);
-    out += '\\';
-    out += character == '\n' ? 'n' : character;
-    plain = position + 1;
+// The text of a rule file as it is made. Characters go straight into memory
+// set aside for them, with one check for room per piece instead of one per
+// character.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::size_t capacity)
+      : memory_(std::make_unique_for_overwrite<char[]>(capacity)),
+        end_(memory_.get()),
+        limit_(memory_.get() + capacity) {}
+
+  // Where at least count more characters can be put; advance_to then says
+  // how far they went.
+  char* room(std::size_t count) {
+    if (static_cast<std::size_t>(limit_ - end_) < count) grow(count);
+    return end_;
   }
-  out.append(text.substr(plain));
-  out += '"';
+  void advance_to(char* end) { end_ = end; }
+
+  void put(char character) {
+    *room(1) = character;
+    ++end_;
+  }
+  void put(std::string_view text) {
+    advance_to(std::copy(text.begin(), text.end(), room(text.size())));
+  }
+
+  std::string_view text() const { return {memory_.get(), end_}; }
+
+ private:
+  void grow(std::size_t count) {
+    const std::size_t size = end_ - memory_.get();
+    const std::size_t capacity =
+        std::max(2 * static_cast<std::size_t>(limit_ - memory_.get()), size + count);
+    auto memory = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy(memory_.get(), end_, memory.get());
+    memory_ = std::move(memory);
+    end_ = memory_.get() + size;
+    limit_ = memory_.get() + capacity;
+  }
+
+  std::unique_ptr<char[]> memory_;
+  char* end_;
+  char* limit_;
+};
+
+bool needs_escape(char character) {
+  return character == '\n' || character == '"' || character == '\\';
+}
+
+// The three escapes inside quotes: line feed, double quote and backslash.
+void put_quoted(TextBuffer& out, std::string_view text) {
+  std::size_t escapes = 0;
+  for (char character : text)  // counted without a branch per character
+    escapes += (character == '\n') + (character == '"') + (character == '\\');
+  char* at = out.room(text.size() + escapes + 2);
+  *at++ = '"';
+  if (escapes == 0) {
+    at = std::copy(text.begin(), text.end(), at);
+  } else {
+    for (const char character : text) {
+      if (needs_escape(character)) *at++ = '\\';
+      *at++ = character == '\n' ? 'n' : character;
+    }
+  }
+  *at++ = '"';
+  out.advance_to(at);
 }
 
 // number_text of reals, remembered by value. The certainties of a rule set
@@ -61,27 +113,27 @@ class RealTexts {
 // term -> name [ "(" field { "," field } ")" ]
 class FactWriter {
  public:
-  explicit FactWriter(std::string& out) : out_(out) {}
+  explicit FactWriter(TextBuffer& out) : out_(out) {}
 
-  void operator()(const std::string& text) { append_quoted(out_, text); }
-  void operator()(double value) { out_ += real_texts_(value); }
+  void operator()(const std::string& text) { put_quoted(out_, text); }
+  void operator()(double value) { out_.put(real_texts_(value)); }
   void operator()(const VoqRecord& rule) {
-    out_ += voq_name;
+    out_.put(voq_name);
     fields(rule);
   }
   template <class Fact>
   void fields(const Fact& fact) {
     char separator = '(';
     each_field(fact, [this, &separator](const auto& field) {
-      out_ += separator;
+      out_.put(separator);
       separator = ',';
       (*this)(field);
     });
-    if (separator == ',') out_ += ')';
+    if (separator == ',') out_.put(')');
   }
 
  private:
-  std::string& out_;
+  TextBuffer& out_;
   RealTexts real_texts_;
 };
 
@@ -102,7 +154,7 @@ struct TermLength {
 };
 
 // The size of the saved text when no text needs an escape, or a little more:
-// the text is made in one piece of this size instead of growing by copies.
+// the text is made in memory of this size instead of growing by copies.
 std::size_t saved_size(const KnowledgeBase& kb) {
   std::size_t size = 0;
   each_table(kb, [&size](std::string_view name, const auto& table) {
@@ -329,17 +381,16 @@ std::string_view without_carriage_returns(std::string_view line, std::string& sc
 }  // namespace
 
 bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name) {
-  std::string text;
-  text.reserve(saved_size(kb));
+  TextBuffer text(saved_size(kb));
   FactWriter writer(text);
   each_table(kb, [&writer, &text](std::string_view name, const auto& table) {
     for (const auto& fact : table.each()) {
-      text += name;
+      text.put(name);
       writer.fields(fact);
-      text += '\n';
+      text.put('\n');
     }
   });
-  return write_file(console, file_name, text);
+  return write_file(console, file_name, text.text());
 }
 
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
