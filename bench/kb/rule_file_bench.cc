@@ -1,5 +1,5 @@
-// Loads and saves a generated rule file of a million facts and sets the times
-// beside that of `wc -l` reading the same file, with the peak memory.
+// Loads, saves and empties a generated rule set of a million facts and sets
+// the times beside that of `wc -l` reading the same file, with the peak memory.
 //
 //   voq_kb_bench [FACTS] [FOLDER]     (defaults: 1000000, the temporary folder)
 #include <fcntl.h>
@@ -133,6 +133,12 @@ int run(long facts, const std::filesystem::path& folder) {
   const bool written = save_tables(kb, console, saved);
   const double save = seconds_since(start);
   const bool same = written && std::filesystem::file_size(saved) == bytes;
+  const double after_save = peak_megabytes();
+
+  // What Load and Edit do first when a large rule set is loaded already.
+  start = Clock::now();
+  kb.clear_all_tables();
+  const double clear = seconds_since(start);
 
   std::printf("wc -l:        %8.3f s\n", wc);
   std::printf("getline loop: %8.3f s  (%ld lines)\n", read_lines, line_count);
@@ -140,9 +146,10 @@ int run(long facts, const std::filesystem::path& folder) {
               load / wc, load / read_lines, bytes / 1e6 / load);
   std::printf("save_tables:  %8.3f s  (%s)\n", save,
               same ? "same size as the source" : "DIFFERENT from the source");
+  std::printf("clear_all_tables: %4.3f s\n", clear);
   std::printf("100000 keyed walks (%ld rules): %.3f s\n", found, lookups);
   std::printf("peak memory:  %8.1f MB after the load, %.1f MB after the save\n", after_load,
-              peak_megabytes());
+              after_save);
   std::filesystem::remove(source);
   std::filesystem::remove(saved);
   return same ? 0 : 1;

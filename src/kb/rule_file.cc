@@ -337,8 +337,10 @@ class LineSource {
   static constexpr std::size_t block = 1 << 20;
 
   // Keeps the unfinished line at the front and reads a block after it.
+  // The buffer keeps its size: making it shorter would have the next resize
+  // fill a whole block with zeros once more.
   void refill() {
-    buffer_.erase(0, begin_);
+    std::copy(buffer_.data() + begin_, buffer_.data() + end_, buffer_.data());
     end_ -= begin_;
     searched_ -= begin_;
     begin_ = 0;
