@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "support/scratch_directory.h"
 #include "support/screen_session.h"
 
 namespace voq {
@@ -21,19 +22,6 @@ namespace fs = std::filesystem;
 // Each test works in a directory of its own, made current while it runs.
 class FilePicker : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::path(::testing::TempDir()) /
-                 ("file_picker_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-    previous_ = fs::current_path();
-    fs::current_path(directory_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
-  }
   static void make_files(std::initializer_list<std::string> names) {
     for (const auto& name : names) std::ofstream(name) << "x";
   }
@@ -51,8 +39,7 @@ class FilePicker : public ::testing::Test {
   std::optional<testing::ScreenSession> session_;
 
  private:
-  fs::path directory_;
-  fs::path previous_;
+  ScratchDirectory directory_{"file_picker"};
 };
 
 TEST_F(FilePicker, ListsTheMatchingFilesSortedAndDeliversTheHighlightedOne) {

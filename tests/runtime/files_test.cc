@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/plain_console.h"
+#include "support/scratch_directory.h"
 
 namespace voq {
 namespace {
@@ -20,26 +21,7 @@ namespace fs = std::filesystem;
 // Each test works in a directory of its own, made current while it runs.
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ =
-        fs::path(::testing::TempDir()) /
-        ("files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-    previous_ = fs::current_path();
-    fs::current_path(directory_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
-  }
-  static void make_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string bytes_of(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  static std::string bytes_of(const std::string& name) { return file_bytes(name); }
   // Writes through a plain console; what it showed goes to shown.
   bool written(const std::string& name, std::string_view text) {
     std::istringstream keys("x");
@@ -52,8 +34,7 @@ class Files : public ::testing::Test {
   std::string shown;
 
  private:
-  fs::path directory_;
-  fs::path previous_;
+  ScratchDirectory directory_{"files"};
 };
 
 TEST_F(Files, ReadsTheWholeFileWithoutItsCarriageReturns) {

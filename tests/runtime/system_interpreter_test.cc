@@ -13,6 +13,7 @@
 
 #include "runtime/plain_console.h"
 #include "runtime/terminal_io.h"
+#include "support/scratch_directory.h"
 
 namespace voq {
 namespace {
@@ -32,13 +33,6 @@ class HandOverDisplay : public Display {
 class SystemPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::path(::testing::TempDir()) /
-                 ("system_programs_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-    previous_ = fs::current_path();
-    fs::current_path(directory_);
     for (const char* name : {"COMSPEC", "SHELL", "VOQ_PRINT", "PATH"}) {
       const char* value = getenv(name);
       saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
@@ -52,13 +46,11 @@ class SystemPrograms : public ::testing::Test {
       else
         unsetenv(name.c_str());
     }
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
   }
   // A program that writes its arguments, one a line, and whether its input
   // had anything, to a file named for it; then exits with the status.
   std::string make_recorder(const std::string& name, int status = 0, const std::string& says = "") {
-    const fs::path path = directory_ / name;
+    const fs::path path = directory_.path() / name;
     std::ofstream(path) << "#!/bin/sh\n"
                         << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << path.string()
                         << ".argv'\n"
@@ -82,8 +74,7 @@ class SystemPrograms : public ::testing::Test {
   HandOverDisplay display_;
 
  private:
-  fs::path directory_;
-  fs::path previous_;
+  ScratchDirectory directory_{"system_programs"};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

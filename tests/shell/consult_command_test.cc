@@ -3,6 +3,7 @@
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
 #include "runtime/number_text.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +34,15 @@ ConsultOptions options(std::string rules, std::string answers = {}, std::string 
 
 // A folder of its own with the files of one case, and the command run there.
 struct ConsultCommandTest : ::testing::Test {
-  fs::path folder =
-      fs::temp_directory_path() /
-      ("voq_consult_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ScratchDirectory scratch{"consult"};
+  fs::path folder = scratch.path();
   std::ostringstream out, messages;
 
-  void SetUp() override { fs::create_directories(folder); }
-  void TearDown() override { fs::remove_all(folder); }
-
   std::string file(const std::string& name, std::string_view text) {
-    std::ofstream(folder / name, std::ios::binary) << text;
+    make_file(folder / name, std::string(text));
     return (folder / name).string();
   }
-  std::string contents(const std::string& name) {
-    std::ifstream in(folder / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string contents(const std::string& name) { return file_bytes(folder / name); }
   int consult(ConsultOptions options, std::string_view typed = "") {
     std::istringstream in{std::string(typed)};
     return consult_command(options, in, out, messages);

@@ -14,6 +14,7 @@
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
 #include "shell/dispatch.h"
+#include "support/scratch_directory.h"
 #include "support/screen_session.h"
 
 namespace voq {
@@ -54,26 +55,8 @@ std::string in_dialogue(const testing::ScreenSession& session, int row) {
 // Each test runs in a fresh current directory of its own.
 class FileCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    directory_ = fs::temp_directory_path() /
-                 ("voq_file_commands_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(directory_);
-    fs::current_path(directory_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(directory_);
-  }
-
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string bytes_of(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  static void write(const std::string& name, const std::string& bytes) { make_file(name, bytes); }
+  static std::string bytes_of(const std::string& name) { return file_bytes(name); }
 
   struct Run;
   static bool keys_used_up(Run& run) {
@@ -98,8 +81,7 @@ class FileCommands : public ::testing::Test {
   };
 
  private:
-  fs::path home_;
-  fs::path directory_;
+  ScratchDirectory directory_{"file_commands"};
 };
 
 TEST_F(FileCommands, TheSaveDialogueAddsTheExtensionToWhateverIsTyped) {
