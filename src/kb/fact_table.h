@@ -9,6 +9,10 @@
 // A table made with a key function also keeps, for every key, a second chain
 // through the facts with that key in table order, so that a keyed walk costs in
 // proportion to the facts it delivers rather than to the table.
+//
+// Facts live in nodes taken from the table's own pool of memory, which stays
+// as long as the table or a walk of it does. A node is counted by the links
+// and walks that hold it and goes back to the pool when the last hold goes.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -304,6 +308,18 @@ class FactTable {
       explicit iterator(std::shared_ptr<const Route> route) : route_(std::move(route)) {
         land(route_->start());
       }
+      iterator(const iterator&) = default;
+      iterator(iterator&&) noexcept = default;
+      // The old fact must go before the old route: its memory belongs to the
+      // table that the route may be the last to hold. Assigned member by
+      // member, the route would go first; here both go with other, in the
+      // order of destruction.
+      iterator& operator=(iterator other) noexcept {
+        std::swap(route_, other.route_);
+        std::swap(current_, other.current_);
+        std::swap(had_successor_, other.had_successor_);
+        return *this;
+      }
       const Fact& operator*() const { return current_->fact; }
       const Fact* operator->() const { return &current_->fact; }
       iterator& operator++() {
@@ -329,6 +345,7 @@ class FactTable {
         current_ = std::move(held);
         had_successor_ = current_ && current_->next;
       }
+      // The route first, so that it is destroyed after the fact it leads to.
       std::shared_ptr<const Route> route_;
       Link current_;
       bool had_successor_ = false;

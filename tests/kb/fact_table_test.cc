@@ -308,6 +308,22 @@ TEST(FactTable, FactsInReusedMemoryStayIntactAndInOrder) {
   EXPECT_EQ(table.each_with_key("5").first()->name, "second 5");
 }
 
+// The iterator holds the last hold on its table's memory here, and that
+// memory must still be there when the iterator lets go of its fact.
+TEST(FactTable, AnIteratorThatOutlivesItsTableCanTakeAnotherWalk) {
+  Table other;
+  other.add_end({"k", "b"});
+  auto table = std::make_unique<Table>(key_of);
+  table->add_end({"k", "a"});
+  Table::Walk::iterator it = table->each_with_key("k").begin();
+  table.reset();
+  EXPECT_EQ(it->name, "a");
+  it = other.each().begin();
+  EXPECT_EQ(it->name, "b");
+  it = Table::Walk::iterator();
+  EXPECT_TRUE(it == other.each().end());
+}
+
 constexpr int many = 1'000'000;
 
 TEST(FactTable, AMillionFactsAreDestroyedWithoutRecursion) {
