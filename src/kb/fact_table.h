@@ -81,8 +81,7 @@ class FactTable {
   };
 
   struct Node {
-    Node(Fact&& value, long long place, NodePool<Node>& pool)
-        : fact(std::move(value)), position(place), pool(pool) {}
+    Node(Fact&& value, long long place) : fact(std::move(value)), position(place) {}
     Fact fact;
     Link next;      // table order; a removed node keeps the successor it had
     Link key_next;  // order among the facts of the same key, likewise
@@ -92,7 +91,6 @@ class FactTable {
     // Table order is position order: add_end counts up, add_front counts down,
     // so no fact ever lands between two others.
     long long position;
-    NodePool<Node>& pool;  // where the node's memory goes back
     unsigned holds = 0;
     bool removed = false;
   };
@@ -112,9 +110,8 @@ class FactTable {
       doomed = dead->previous;
       Node* next = dead->next.take();
       Node* key_next = dead->key_next.take();
-      NodePool<Node>& pool = dead->pool;
       dead->~Node();
-      pool.deallocate(dead);
+      NodePool<Node>::deallocate(dead);
       drop(next);
       drop(key_next);
     }
@@ -147,7 +144,7 @@ class FactTable {
     std::string scratch_key;
 
     Node* make_node(Fact&& fact, long long position) {
-      return new (pool.allocate()) Node(std::move(fact), position, pool);
+      return new (pool.allocate()) Node(std::move(fact), position);
     }
 
     void add_front(Fact&& fact) {

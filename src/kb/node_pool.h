@@ -1,10 +1,13 @@
 // Memory for the nodes of one fact table, carved from blocks that grow with
 // the table. A fact then costs no allocation of its own, and a table of a
-// million facts frees a few hundred blocks instead of a million nodes.
+// million facts frees a few hundred blocks instead of a million nodes. A
+// block whose nodes have all gone goes back, so that a table that shrinks
+// (the why chain of a deep consultation unwinding) leaves its memory to others.
 #pragma once
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,64 +61,112 @@ class NodePool {
   NodePool(const NodePool&) = delete;
   NodePool& operator=(const NodePool&) = delete;
   // Every node must have been given back.
-  ~NodePool() { assert(live_ == 0); }
+  ~NodePool() { assert(std::all_of(blocks_.begin(), blocks_.end(), is_empty)); }
 
   // Memory for one node, which the caller constructs in it.
   void* allocate() {
-    ++live_;
-    Slot* slot = free_;
+    if (!open_) add_block();
+    Block& block = *open_;
+    Slot* slot = block.free;
     if (slot) {
       allow_node_memory(slot, sizeof(Slot));
-      free_ = slot->next_free;
+      block.free = slot->next_free;
     } else {
-      if (used_ == newest_size_) add_block();
-      slot = newest_ + used_++;
+      slot = block.slots + block.used++;
       allow_node_memory(slot, sizeof(Slot));
     }
+    slot->block = &block;
+    ++block.live;
+    if (spare_ == &block) spare_ = nullptr;
+    if (!has_room(block)) close(block);
     return slot;
   }
 
-  // Takes back the memory of a destroyed node. When no node is left, the
-  // blocks go back too, all but the newest, which serves the next facts.
-  void deallocate(void* memory) {
+  // Takes back the memory of a destroyed node. A block left empty goes
+  // back too, unless it is the only empty one: a table that grows and
+  // shrinks across the end of a block would otherwise make and free a block
+  // every time.
+  static void deallocate(void* memory) {
     Slot* slot = static_cast<Slot*>(memory);
-    slot->next_free = free_;
-    free_ = slot;
+    Block& block = *slot->block;
+    NodePool& pool = *block.pool;
+    if (!has_room(block)) pool.open(block);
+    slot->next_free = block.free;
+    block.free = slot;
     forbid_node_memory(slot, sizeof(Slot));
-    if (--live_ == 0) keep_only_the_newest_block();
+    if (--block.live > 0) return;
+    if (pool.spare_ && pool.spare_ != &block) pool.release(*pool.spare_);
+    pool.spare_ = &block;
   }
 
  private:
-  union Slot {
-    Slot* next_free;
-    alignas(Node) std::byte node[sizeof(Node)];
+  struct Block;
+  // The node first, so that a node's address is its slot's.
+  struct Slot {
+    union {
+      Slot* next_free;  // while the slot is free
+      alignas(Node) std::byte node[sizeof(Node)];
+    };
+    Block* block;
+  };
+  struct Block {
+    Block(NodePool& owner, std::size_t slot_count)
+        : pool(&owner),
+          memory(slot_count * sizeof(Slot)),
+          slots(static_cast<Slot*>(memory.memory())),
+          size(slot_count) {}
+    NodePool* pool;
+    NodeBlock memory;
+    Slot* slots;
+    std::size_t size;
+    std::size_t used = 0;  // slots handed out at least once, from the front
+    std::size_t live = 0;
+    Slot* free = nullptr;  // given back, to be handed out again first
+    // The blocks with room, a list through them.
+    Block* previous_open = nullptr;
+    Block* next_open = nullptr;
   };
 
+  static bool has_room(const Block& block) { return block.free || block.used < block.size; }
+  static bool is_empty(const std::unique_ptr<Block>& block) { return block->live == 0; }
+
   // Blocks double from a few nodes, so that the thirteen tables of a small
-  // rule set stay small, up to a size that keeps the newest block's unused
-  // part small beside a large table.
+  // rule set stay small, up to a size that keeps a block's unused part small
+  // beside a large table.
   void add_block() {
     constexpr std::size_t first = 8, largest = 4096;
-    newest_size_ = blocks_.empty() ? first : std::min(largest, 2 * newest_size_);
-    blocks_.emplace_back(newest_size_ * sizeof(Slot));
-    newest_ = static_cast<Slot*>(blocks_.back().memory());
-    forbid_node_memory(newest_, newest_size_ * sizeof(Slot));
-    used_ = 0;
+    next_size_ = std::clamp(2 * next_size_, first, largest);
+    blocks_.push_back(std::make_unique<Block>(*this, next_size_));
+    Block& block = *blocks_.back();
+    forbid_node_memory(block.slots, block.size * sizeof(Slot));
+    open(block);
   }
 
-  void keep_only_the_newest_block() {
-    if (blocks_.size() > 1) blocks_.erase(blocks_.begin(), blocks_.end() - 1);
-    forbid_node_memory(newest_, newest_size_ * sizeof(Slot));
-    free_ = nullptr;
-    used_ = 0;
+  // Puts a block with room at the front of the open list.
+  void open(Block& block) {
+    block.previous_open = nullptr;
+    block.next_open = open_;
+    if (open_) open_->previous_open = &block;
+    open_ = &block;
   }
 
-  std::vector<NodeBlock> blocks_;
-  Slot* newest_ = nullptr;
-  std::size_t newest_size_ = 0;  // slots in the newest block
-  std::size_t used_ = 0;         // slots of the newest block handed out
-  Slot* free_ = nullptr;         // given back, to be handed out again first
-  std::size_t live_ = 0;
+  void close(Block& block) {
+    (block.previous_open ? block.previous_open->next_open : open_) = block.next_open;
+    if (block.next_open) block.next_open->previous_open = block.previous_open;
+  }
+
+  void release(Block& block) {
+    close(block);
+    if (spare_ == &block) spare_ = nullptr;
+    const auto owned = std::find_if(blocks_.begin(), blocks_.end(),
+                                    [&block](const auto& held) { return held.get() == &block; });
+    blocks_.erase(owned);
+  }
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  Block* open_ = nullptr;   // first of the blocks with room
+  Block* spare_ = nullptr;  // the one empty block kept, if any
+  std::size_t next_size_ = 0;
 };
 
 }  // namespace voq
