@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/table_facts.h"
 #include "transcript_session.h"
 
 namespace voq {
@@ -40,9 +41,7 @@ std::string simple_form_text(const std::string& c, const std::string& p, const s
 }
 
 std::vector<VoqRecord> rules(const KnowledgeBase& kb) {
-  std::vector<VoqRecord> records;
-  for (const VoqRecord& record : kb.voq.each()) records.push_back(record);
-  return records;
+  return facts(kb.voq);
 }
 
 TEST(SimpleImplications, AsksTheFormAndAddsTheRecordAtTheEnd) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/plain_console.h"
+#include "support/table_facts.h"
 
 namespace voq {
 namespace {
@@ -61,19 +62,10 @@ struct Session {
     kb.tdbvoq.add_front(record);
   }
   double ask() { return ask_condition(kb, console, "it rains"); }
-  std::vector<VoqRecord> records(const FactTable<VoqRecord>& table) const {
-    std::vector<VoqRecord> result;
-    for (const VoqRecord& record : table.each()) result.push_back(record);
-    return result;
-  }
   bool chain_is_whole() const {
-    return !kb.adjustflag_present() && records(kb.dbvoq) == records(kb.tdbvoq);
+    return !kb.adjustflag_present() && facts(kb.dbvoq) == facts(kb.tdbvoq);
   }
-  std::vector<Evidence> evidence() const {
-    std::vector<Evidence> result;
-    for (const Evidence& fact : kb.evidence.each()) result.push_back(fact);
-    return result;
-  }
+  std::vector<Evidence> evidence() const { return facts(kb.evidence); }
   KnowledgeBase kb;
   std::istringstream input;
   std::ostringstream output;
@@ -117,7 +109,7 @@ TEST(ConditionQuestion, WalksTheWhyChainOutwardThenRestoresItOnAnAnswer) {
                                       outer_explained + any_key + question + "w\n" + question +
                                       "n");
   EXPECT_TRUE(session.chain_is_whole());
-  EXPECT_EQ(session.records(session.kb.dbvoq), (std::vector<VoqRecord>{inner, outer}));
+  EXPECT_EQ(facts(session.kb.dbvoq), (std::vector<VoqRecord>{inner, outer}));
   EXPECT_EQ(session.evidence(), (std::vector<Evidence>{{"it rains", -1.0}}));
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "runtime/plain_console.h"
+#include "support/table_facts.h"
 
 namespace voq {
 namespace {
@@ -41,11 +42,7 @@ class Consultation : public testing::Test {
     run_consultation(kb, console);
     return output.str();
   }
-  std::vector<Danswer> danswer() const {
-    std::vector<Danswer> facts;
-    for (const Danswer& fact : kb.danswer.each()) facts.push_back(fact);
-    return facts;
-  }
+  std::vector<Danswer> danswer() const { return facts(kb.danswer); }
   KnowledgeBase kb;
   std::istringstream input;
   std::ostringstream output;

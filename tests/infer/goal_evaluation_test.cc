@@ -10,6 +10,7 @@
 
 #include "infer/consultation_stopped.h"
 #include "runtime/plain_console.h"
+#include "support/table_facts.h"
 
 namespace voq {
 namespace {
@@ -224,10 +225,7 @@ class ChainProbe : public PlainConsole {
     std::string chain;
     for (const VoqRecord& record : kb_.tdbvoq.each())
       chain += "[" + record.conclusion + " <- " + record.premise1 + "]";
-    std::vector<VoqRecord> working, saved;
-    for (const VoqRecord& record : kb_.dbvoq.each()) working.push_back(record);
-    for (const VoqRecord& record : kb_.tdbvoq.each()) saved.push_back(record);
-    if (working != saved) chain += " dbvoq differs";
+    if (facts(kb_.dbvoq) != facts(kb_.tdbvoq)) chain += " dbvoq differs";
     seen.push_back(chain + " summary " + std::to_string(kb_.infer_summary.size()));
     return PlainConsole::read_line();
   }

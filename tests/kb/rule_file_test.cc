@@ -16,16 +16,10 @@
 
 #include "runtime/number_text.h"
 #include "runtime/plain_console.h"
+#include "support/table_facts.h"
 
 namespace voq {
 namespace {
-
-template <class Table>
-std::vector<typename Table::value_type> facts(const Table& table) {
-  std::vector<typename Table::value_type> all;
-  for (const auto& fact : table.each()) all.push_back(fact);
-  return all;
-}
 
 void expect_same_tables(const KnowledgeBase& actual, const KnowledgeBase& expected) {
   EXPECT_EQ(facts(actual.adjustflag).size(), facts(expected.adjustflag).size());
