@@ -5,24 +5,27 @@
 #include <utility>
 
 #include "runtime/console.h"
+#include "runtime/terminal_io.h"
 
 namespace voq {
 namespace {
 
-constexpr std::pair<int, KeyKind> ordinary_keys[] = {{13, KeyKind::cr},
-                                                     {27, KeyKind::esc},
-                                                     {3, KeyKind::break_},
-                                                     {9, KeyKind::tab},
-                                                     {8, KeyKind::bdel}};
+constexpr std::pair<int, KeyKind> ordinary_keys[] = {{key_code::enter, KeyKind::cr},
+                                                     {key_code::escape, KeyKind::esc},
+                                                     {key_code::ctrl_c, KeyKind::break_},
+                                                     {key_code::tab, KeyKind::tab},
+                                                     {key_code::backspace, KeyKind::bdel}};
 
 constexpr std::pair<int, KeyKind> extended_keys[] = {
-    {15, KeyKind::btab},  {83, KeyKind::del},  {82, KeyKind::ins},
-    {72, KeyKind::up},    {80, KeyKind::down}, {75, KeyKind::left},
-    {77, KeyKind::right}, {71, KeyKind::home}, {79, KeyKind::end}};
+    {scan_code::shift_tab, KeyKind::btab}, {scan_code::delete_, KeyKind::del},
+    {scan_code::insert, KeyKind::ins},     {scan_code::up, KeyKind::up},
+    {scan_code::down, KeyKind::down},      {scan_code::left, KeyKind::left},
+    {scan_code::right, KeyKind::right},    {scan_code::home, KeyKind::home},
+    {scan_code::end, KeyKind::end}};
 
 // Scan codes 59 to 68 are F1 to F10; 69 follows them as function key 11.
-constexpr int first_function_scan = 59;
-constexpr int last_function_scan = 69;
+constexpr int first_function_scan = scan_code::f1;
+constexpr int last_function_scan = scan_code::f10 + 1;
 
 KeySymbol extended_symbol(int scan) {
   for (const auto& [code, kind] : extended_keys)

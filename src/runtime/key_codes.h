@@ -1,6 +1,7 @@
 // Keys as single numbers, for the loops that act on extended keys: the
 // viewer, the editor and the file picker.
 #pragma once
+#include "runtime/terminal_io.h"
 
 namespace voq {
 
@@ -12,21 +13,21 @@ namespace keys {
 // 437 code.
 constexpr int extended = 256;
 
-constexpr int backspace = 8;
-constexpr int tab = 9;
-constexpr int enter = 13;
-constexpr int escape = 27;
-constexpr int up = extended + 72;
-constexpr int down = extended + 80;
-constexpr int left = extended + 75;
-constexpr int right = extended + 77;
-constexpr int home = extended + 71;
-constexpr int end = extended + 79;
-constexpr int page_up = extended + 73;
-constexpr int page_down = extended + 81;
-constexpr int insert = extended + 82;
-constexpr int delete_ = extended + 83;
-constexpr int f10 = extended + 68;
+constexpr int backspace = key_code::backspace;
+constexpr int tab = key_code::tab;
+constexpr int enter = key_code::enter;
+constexpr int escape = key_code::escape;
+constexpr int up = extended + scan_code::up;
+constexpr int down = extended + scan_code::down;
+constexpr int left = extended + scan_code::left;
+constexpr int right = extended + scan_code::right;
+constexpr int home = extended + scan_code::home;
+constexpr int end = extended + scan_code::end;
+constexpr int page_up = extended + scan_code::page_up;
+constexpr int page_down = extended + scan_code::page_down;
+constexpr int insert = extended + scan_code::insert;
+constexpr int delete_ = extended + scan_code::delete_;
+constexpr int f10 = extended + scan_code::f10;
 
 // One key press through read_char, an extended key taken whole.
 int read(Console& console);

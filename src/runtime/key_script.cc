@@ -13,13 +13,34 @@ namespace voq {
 namespace {
 
 constexpr std::pair<std::string_view, ScriptStep> named_keys[] = {
-    {"Enter", {13}},   {"Esc", {27}},     {"Tab", {9}},       {"BTab", {0, 15}},
-    {"BS", {8}},       {"Del", {0, 83}},  {"Ins", {0, 82}},   {"Home", {0, 71}},
-    {"End", {0, 79}},  {"PgUp", {0, 73}}, {"PgDn", {0, 81}},  {"Up", {0, 72}},
-    {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}}, {"F1", {0, 59}},
-    {"F2", {0, 60}},   {"F3", {0, 61}},   {"F4", {0, 62}},    {"F5", {0, 63}},
-    {"F6", {0, 64}},   {"F7", {0, 65}},   {"F8", {0, 66}},    {"F9", {0, 67}},
-    {"F10", {0, 68}},  {"CtrlC", {3}},    {"lt", {'<'}},      {"Snap", {0, 0, true}}};
+    {"Enter", {key_code::enter}},
+    {"Esc", {key_code::escape}},
+    {"Tab", {key_code::tab}},
+    {"BTab", {0, scan_code::shift_tab}},
+    {"BS", {key_code::backspace}},
+    {"Del", {0, scan_code::delete_}},
+    {"Ins", {0, scan_code::insert}},
+    {"Home", {0, scan_code::home}},
+    {"End", {0, scan_code::end}},
+    {"PgUp", {0, scan_code::page_up}},
+    {"PgDn", {0, scan_code::page_down}},
+    {"Up", {0, scan_code::up}},
+    {"Down", {0, scan_code::down}},
+    {"Left", {0, scan_code::left}},
+    {"Right", {0, scan_code::right}},
+    {"F1", {0, scan_code::f1}},
+    {"F2", {0, scan_code::f1 + 1}},
+    {"F3", {0, scan_code::f1 + 2}},
+    {"F4", {0, scan_code::f1 + 3}},
+    {"F5", {0, scan_code::f1 + 4}},
+    {"F6", {0, scan_code::f1 + 5}},
+    {"F7", {0, scan_code::f1 + 6}},
+    {"F8", {0, scan_code::f1 + 7}},
+    {"F9", {0, scan_code::f1 + 8}},
+    {"F10", {0, scan_code::f10}},
+    {"CtrlC", {key_code::ctrl_c}},
+    {"lt", {'<'}},
+    {"Snap", {0, 0, true}}};
 
 // A "<" that opens no known name is the character itself, so this can fail.
 std::optional<ScriptStep> take_named_key(std::string_view& script) {

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/terminal_io.h"
+
 namespace voq {
 namespace {
 
 constexpr std::size_t longest_line = 127;
-constexpr char escape = 27;
 
 }  // namespace
 
@@ -35,21 +36,27 @@ void PlainConsole::remove_window() {
   if (!windows_.empty()) windows_.pop_back();
 }
 
-int PlainConsole::window_rows() const { return windows_.empty() ? 25 : windows_.back().rows; }
+int PlainConsole::window_rows() const {
+  return windows_.empty() ? 25 : windows_.back().rows;
+}
 
 int PlainConsole::window_columns() const {
   return windows_.empty() ? 80 : windows_.back().columns;
 }
 
-void PlainConsole::write_text(std::string_view text) { output_ << text << std::flush; }
+void PlainConsole::write_text(std::string_view text) {
+  output_ << text << std::flush;
+}
 
-void PlainConsole::new_line() { output_ << '\n' << std::flush; }
+void PlainConsole::new_line() {
+  output_ << '\n' << std::flush;
+}
 
 std::optional<std::string> PlainConsole::read_line() {
   std::string line;
   if (!std::getline(input_, line)) throw EndOfInput{};
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.find(escape) != std::string::npos) return std::nullopt;
+  if (line.find(static_cast<char>(key_code::escape)) != std::string::npos) return std::nullopt;
   if (line.size() > longest_line) line.resize(longest_line);
   if (echo_) write_text(line);
   return line;

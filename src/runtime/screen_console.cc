@@ -8,9 +8,6 @@ namespace voq {
 namespace {
 
 constexpr std::size_t longest_line = 127;
-constexpr int enter = 13;
-constexpr int escape = 27;
-constexpr int backspace = 8;
 constexpr int first_printable = 32;
 constexpr int delete_code = 127;
 
@@ -79,11 +76,11 @@ std::optional<std::string> ScreenConsole::read_line() {
   std::string line;
   for (;;) {
     const int code = read_char();
-    if (code == enter) return line;
-    if (code == escape) return std::nullopt;
+    if (code == key_code::enter) return line;
+    if (code == key_code::escape) return std::nullopt;
     if (code == 0) {
       read_char();  // the scan code of an extended key, which the line ignores
-    } else if (code == backspace) {
+    } else if (code == key_code::backspace) {
       if (line.empty()) continue;
       line.pop_back();
       screen_.erase_back();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/plain_console.h"
+#include "runtime/terminal_io.h"
 #include "shell/answers_file.h"
 
 namespace voq {
@@ -32,7 +33,7 @@ class BatchConsole : public PlainConsole {
   std::optional<std::string> read_line() override;
   bool pauses_for_why() const override { return false; }
   // A pause for a key never waits: there is no screen to read.
-  int read_char() override { return 13; }
+  int read_char() override { return key_code::enter; }
 
   // The subject of the question asked last: the one left unanswered when the
   // input ends.
