@@ -189,43 +189,57 @@ int consult_command(const ConsultOptions& options, std::istream& in, std::ostrea
   return compared_status(outcome, *reading.inputs, options.json ? messages : out);
 }
 
-int test_command(const std::string& folder, std::ostream& out, std::ostream& messages) {
+// Every NAME.rul of the folder with NAME.answers and NAME.expect beside it,
+// in name order.
+namespace {
+
+std::vector<ConsultOptions> test_cases(const std::string& folder) {
   namespace fs = std::filesystem;
-  if (!fs::is_directory(folder)) {
-    messages << "voq test: cannot read the folder " << folder << "\n";
-    return consult_usage_error;
-  }
-  std::vector<fs::path> cases;
+  std::vector<ConsultOptions> cases;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const fs::path& rules = entry.path();
     if (rules.extension() != ".rul") continue;
-    fs::path answers = rules, expect = rules;
-    if (fs::exists(answers.replace_extension(".answers")) &&
-        fs::exists(expect.replace_extension(".expect")))
-      cases.push_back(rules);
+    const fs::path answers = fs::path(rules).replace_extension(".answers");
+    const fs::path expect = fs::path(rules).replace_extension(".expect");
+    if (fs::exists(answers) && fs::exists(expect))
+      cases.push_back({rules.string(), answers.string(), {}, expect.string(), false});
   }
-  std::sort(cases.begin(), cases.end());
+  std::sort(cases.begin(), cases.end(), [](const ConsultOptions& a, const ConsultOptions& b) {
+    return a.rules_file < b.rules_file;
+  });
+  return cases;
+}
+
+// Runs one case with nothing typed; "ok NAME", or "FAIL NAME" and what the
+// consultation reported, indented.
+bool passes_case(const ConsultOptions& options, std::ostream& out) {
+  std::istringstream nothing_typed;
+  std::ostringstream report;
+  const int status = consult_command(options, nothing_typed, report, report);
+  const std::string name = std::filesystem::path(options.rules_file).stem().string();
+  if (status == consult_succeeded) {
+    out << "ok " << name << "\n";
+    return true;
+  }
+  out << "FAIL " << name << "\n";
+  std::istringstream lines(report.str());
+  for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
+  return false;
+}
+
+}  // namespace
+
+int test_command(const std::string& folder, std::ostream& out, std::ostream& messages) {
+  if (!std::filesystem::is_directory(folder)) {
+    messages << "voq test: cannot read the folder " << folder << "\n";
+    return consult_usage_error;
+  }
   int passed = 0, failed = 0;
-  for (const fs::path& rules : cases) {
-    fs::path answers = rules, expect = rules;
-    const ConsultOptions options{rules.string(),
-                                 answers.replace_extension(".answers").string(),
-                                 {},
-                                 expect.replace_extension(".expect").string(),
-                                 false};
-    std::istringstream nothing_typed;
-    std::ostringstream report;
-    const int status = consult_command(options, nothing_typed, report, report);
-    const std::string name = rules.stem().string();
-    if (status == consult_succeeded) {
+  for (const ConsultOptions& options : test_cases(folder)) {
+    if (passes_case(options, out))
       ++passed;
-      out << "ok " << name << "\n";
-      continue;
-    }
-    ++failed;
-    out << "FAIL " << name << "\n";
-    std::istringstream lines(report.str());
-    for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
+    else
+      ++failed;
   }
   out << passed << " passed, " << failed << " failed\n";
   return failed == 0 ? consult_succeeded : consult_failed;
