@@ -2,6 +2,7 @@
 #include "runtime/cp437.h"
 
 #include <array>
+#include <cstdio>
 #include <unordered_map>
 
 namespace voq {
@@ -14,7 +15,8 @@ constexpr std::array<char32_t, 256> glyphs = {
 const std::unordered_map<char32_t, unsigned char>& reverse_table() {
   static const auto table = [] {
     std::unordered_map<char32_t, unsigned char> reverse;
-    for (int byte = 255; byte >= 1; --byte) reverse[glyphs[byte]] = static_cast<unsigned char>(byte);
+    for (int byte = 255; byte >= 1; --byte)
+      reverse[glyphs[byte]] = static_cast<unsigned char>(byte);
     return reverse;
   }();
   return table;
@@ -22,7 +24,9 @@ const std::unordered_map<char32_t, unsigned char>& reverse_table() {
 
 }  // namespace
 
-char32_t cp437_to_unicode(unsigned char byte) { return glyphs[byte]; }
+char32_t cp437_to_unicode(unsigned char byte) {
+  return glyphs[byte];
+}
 
 std::optional<unsigned char> unicode_to_cp437(char32_t code_point) {
   if (code_point < 128) return static_cast<unsigned char>(code_point);
@@ -50,9 +54,30 @@ void append_utf8(std::string& out, char32_t code_point) {
   }
 }
 
+namespace {
+
+// The smallest code point of each sequence length: anything below it is an
+// overlong form, which would let C0 80 pose as U+0000.
+constexpr char32_t smallest_of_length[] = {0, 0, 0x80, 0x800, 0x10000};
+
+bool is_valid_code_point(char32_t code_point, int length) {
+  const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
+  return code_point >= smallest_of_length[length] && code_point <= 0x10FFFF && !surrogate;
+}
+
+int sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 6) return 2;
+  if ((lead >> 4) == 14) return 3;
+  if ((lead >> 3) == 30) return 4;
+  return 0;
+}
+
+}  // namespace
+
 std::optional<char32_t> take_utf8(std::string_view& text) {
   const auto lead = static_cast<unsigned char>(text.front());
-  const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  const int length = sequence_length(lead);
   if (length == 0 || static_cast<int>(text.size()) < length) {
     text.remove_prefix(1);
     return std::nullopt;
@@ -66,8 +91,18 @@ std::optional<char32_t> take_utf8(std::string_view& text) {
     }
     code_point = (code_point << 6) | (next & 0x3F);
   }
+  if (!is_valid_code_point(code_point, length)) {
+    text.remove_prefix(1);
+    return std::nullopt;
+  }
   text.remove_prefix(length);
   return code_point;
+}
+
+std::string code_point_name(char32_t code_point) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code_point));
+  return buffer;
 }
 
 std::string cp437_to_utf8(std::string_view cp437_text) {

@@ -19,7 +19,10 @@ std::string utf8_to_cp437(std::string_view utf8_text);
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t code_point);
 // Decodes one UTF-8 character from the front of text and removes it; empty
-// (with one byte removed) when the bytes are not valid UTF-8.
+// (with one byte removed) when the bytes are not valid UTF-8: a broken or
+// cut-off sequence, an overlong form, a surrogate or a value past U+10FFFF.
 std::optional<char32_t> take_utf8(std::string_view& text);
+// The name a message gives a code point: "U+20AC".
+std::string code_point_name(char32_t code_point);
 
 }  // namespace voq

@@ -1,7 +1,6 @@
 // Reading key scripts and playing them back as key presses.
 #include "runtime/key_script.h"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -54,10 +53,21 @@ std::optional<ScriptStep> take_named_key(std::string_view& script) {
   return std::nullopt;
 }
 
-std::string code_point_name(char32_t code_point) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code_point));
-  return buffer;
+bool is_ascii_letter_or_digit(char character) {
+  return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+         (character >= '0' && character <= '9');
+}
+
+// What looks like a key name but is none: "<", a letter, letters or digits,
+// ">". Such a name is a typing error, not the characters of a line.
+std::optional<std::string_view> unknown_key_name(std::string_view script) {
+  if (script.size() < 3 || script[0] != '<' || !is_ascii_letter_or_digit(script[1]) ||
+      (script[1] >= '0' && script[1] <= '9'))
+    return std::nullopt;
+  std::size_t end = 1;
+  while (end < script.size() && is_ascii_letter_or_digit(script[end])) ++end;
+  if (end == script.size() || script[end] != '>') return std::nullopt;
+  return script.substr(0, end + 1);
 }
 
 }  // namespace
@@ -70,6 +80,8 @@ std::variant<KeyScript, KeyScriptError> parse_key_script(std::string_view script
       steps.push_back(*named);
       continue;
     }
+    if (const auto unknown = unknown_key_name(script))
+      return KeyScriptError{line, "unknown key name " + std::string(*unknown)};
     const auto code_point = take_utf8(script);
     if (!code_point) return KeyScriptError{line, "the bytes are not UTF-8 text"};
     if (*code_point == '\r') continue;

@@ -33,9 +33,11 @@ struct KeyScriptError {
 // Enter and a carriage return is ignored. <Enter>, <Esc>, <Tab>, <BTab>, <BS>,
 // <Del>, <Ins>, <Home>, <End>, <PgUp>, <PgDn>, <Up>, <Down>, <Left>, <Right>,
 // <F1> to <F10>, <CtrlC> and <lt> (the character "<") name keys, case-
-// sensitively; <Snap> asks for a snapshot. A "<" that opens no such name is
-// the character itself. A character that code page 437 lacks, or bytes that
-// are not UTF-8, make the whole script an error.
+// sensitively; <Snap> asks for a snapshot. A "<" followed by a letter, more
+// letters or digits and ">" that is none of these names is an error (a
+// mistyped <up> would otherwise type four characters); any other "<" is the
+// character itself. A character that code page 437 lacks, or bytes that are
+// not UTF-8, make the whole script an error.
 std::variant<KeyScript, KeyScriptError> parse_key_script(std::string_view utf8_script);
 
 // Keys from a script. At each <Snap> it has the display write a snapshot of

@@ -31,18 +31,24 @@ TEST(KeyScript, ReadsCharactersNamedKeysAndLineEnds) {
       {"<Del><Ins><Home><End><PgUp><PgDn>", {{0, 83}, {0, 82}, {0, 71}, {0, 79}, {0, 73}, {0, 81}}},
       {"<Left><Right><F1><F9>", {{0, 75}, {0, 77}, {0, 59}, {0, 67}}},
       {"<lt>Up>", {{'<'}, {'U'}, {'p'}, {'>'}}},
-      {"<up><x", {{'<'}, {'u'}, {'p'}, {'>'}, {'<'}, {'x'}}},
+      {"<x <3> < a>",
+       {{'<'}, {'x'}, {' '}, {'<'}, {'3'}, {'>'}, {' '}, {'<'}, {' '}, {'a'}, {'>'}}},
       {"a<Snap>b", {{'a'}, snap, {'b'}}},
       {"\xC3\xA9\xE2\x94\x80", {{130}, {196}}},  // é and a box line
   };
   for (const auto& c : cases) EXPECT_EQ(parsed(c.text), c.steps) << c.text;
 }
 
-TEST(KeyScript, ACharacterThatCodePage437LacksIsAnErrorNamingItsLine) {
+TEST(KeyScript, AnUnknownKeyNameOrACharacterThatCodePage437LacksIsAnErrorNamingItsLine) {
   const struct {
     std::string_view text;
     int line;
-  } cases[] = {{"abc\n\xE2\x82\xAC", 2}, {"\n\n<Up>\xE4\xB8\xAD\n", 3}, {"x\xFFy", 1}};
+  } cases[] = {{"abc\n\xE2\x82\xAC", 2},
+               {"\n\n<Up>\xE4\xB8\xAD\n", 3},
+               {"x\xFFy", 1},
+               {"a\n<Bogus>", 2},
+               {"<up>", 1},
+               {"\n\n\n<F11>x", 4}};
   for (const auto& c : cases) {
     auto result = parse_key_script(c.text);
     ASSERT_TRUE(std::holds_alternative<KeyScriptError>(result)) << c.text;
@@ -50,6 +56,8 @@ TEST(KeyScript, ACharacterThatCodePage437LacksIsAnErrorNamingItsLine) {
   }
   EXPECT_NE(std::get<KeyScriptError>(parse_key_script("\xE2\x82\xAC")).message.find("U+20AC"),
             std::string::npos);
+  EXPECT_EQ(std::get<KeyScriptError>(parse_key_script("<Bogus>")).message,
+            "unknown key name <Bogus>");
 }
 
 TEST(ScriptKeySource, PlaysKeysAndWritesSnapshotsWhereTheScriptSaysSo) {
