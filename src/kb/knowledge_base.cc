@@ -112,6 +112,7 @@ void KnowledgeBase::clear_rule_set() {
   terminal_node.remove_all();
   hypothesis_node.remove_all();
   definer.remove_all();
+  file_encoding = TextEncoding::cp437;
 }
 
 void KnowledgeBase::clear_formula_stacks() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kb/fact_table.h"
+#include "runtime/text_encoding.h"
 
 namespace voq {
 
@@ -104,9 +105,13 @@ class KnowledgeBase {
   FactTable<VarValue>::Walk varvalue_of(std::string_view variable) const;
   bool adjustflag_present() const { return !adjustflag.empty(); }
 
+  // The encoding of the file the rule set was loaded from, and so the one
+  // it is saved in; a new rule set is code page 437.
+  TextEncoding file_encoding = TextEncoding::cp437;
+
   // evidence, dbvoq, tdbvoq, infer_summary, adjustflag, danswer, varvalue.
   void clear_consultation_state();
-  // voq, terminal_node, hypothesis_node, definer.
+  // voq, terminal_node, hypothesis_node, definer; the file encoding too.
   void clear_rule_set();
   // convstack, stackvalue.
   void clear_formula_stacks();

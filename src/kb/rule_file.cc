@@ -16,6 +16,7 @@
 #include "kb/rule_file_layout.h"
 #include "runtime/files.h"
 #include "runtime/number_text.h"
+#include "runtime/text_encoding.h"
 
 namespace voq {
 namespace {
@@ -305,57 +306,22 @@ bool add_fact(KnowledgeBase& kb, FactReader& reader, std::string_view line) {
   return added;
 }
 
-// The lines of an open file, read in large blocks. A line is delivered
-// without its line feed and stays valid until the next call.
+// The lines of a text. A line is delivered without its line feed; a last
+// line without one is delivered too.
 class LineSource {
  public:
-  explicit LineSource(std::FILE* file) : file_(file) {}
+  explicit LineSource(std::string_view text) : rest_(text) {}
 
   bool next(std::string_view& line) {
-    for (;;) {
-      const char* start = buffer_.data() + begin_;
-      // A long line is searched for its line feed only once, not per block.
-      const std::size_t searched = std::max(begin_, searched_);
-      if (const void* feed = std::memchr(buffer_.data() + searched, '\n', end_ - searched)) {
-        const std::size_t length = static_cast<const char*>(feed) - start;
-        line = std::string_view(start, length);
-        begin_ += length + 1;
-        return true;
-      }
-      searched_ = end_;
-      if (at_end_) {
-        if (begin_ == end_) return false;
-        line = std::string_view(start, end_ - begin_);
-        begin_ = end_;
-        return true;
-      }
-      refill();
-    }
+    if (rest_.empty()) return false;
+    const std::size_t feed = std::min(rest_.find('\n'), rest_.size());
+    line = rest_.substr(0, feed);
+    rest_.remove_prefix(std::min(feed + 1, rest_.size()));
+    return true;
   }
 
  private:
-  static constexpr std::size_t block = 1 << 20;
-
-  // Keeps the unfinished line at the front and reads a block after it.
-  // The buffer keeps its size: making it shorter would have the next resize
-  // fill a whole block with zeros once more.
-  void refill() {
-    std::copy(buffer_.data() + begin_, buffer_.data() + end_, buffer_.data());
-    end_ -= begin_;
-    searched_ -= begin_;
-    begin_ = 0;
-    if (buffer_.size() < end_ + block) buffer_.resize(end_ + block);
-    const std::size_t read = std::fread(buffer_.data() + end_, 1, block, file_);
-    end_ += read;
-    if (read < block) at_end_ = true;
-  }
-
-  std::FILE* file_;
-  std::string buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::size_t searched_ = 0;  // no line feed between begin_ and here
-  bool at_end_ = false;
+  std::string_view rest_;
 };
 
 bool holds_only_blanks(std::string_view text) {
@@ -392,14 +358,16 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
       text.put('\n');
     }
   });
-  return write_file(console, file_name, text.text());
+  std::string converted;
+  return write_file(console, file_name,
+                    encode_text_file(text.text(), kb.file_encoding, converted));
 }
 
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "rb"),
-                                                             &std::fclose);
+  const auto file = read_text_file(file_name);
   if (!file) return {LoadEnd::failed, 0};
-  LineSource lines(file.get());
+  kb.file_encoding = file->encoding;
+  LineSource lines(file->text);
   FactReader reader;
   std::string scratch;
   std::size_t number = 0;
@@ -408,6 +376,7 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
     if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
     return {nothing_lost(line, lines) ? LoadEnd::failed : LoadEnd::stopped, number};
   }
+  if (file->stop_line != 0) return {LoadEnd::stopped, file->stop_line, file->stop_character};
   return {number > 0 ? LoadEnd::loaded : LoadEnd::failed, 0};
 }
 

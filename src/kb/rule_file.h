@@ -11,7 +11,7 @@ namespace voq {
 class Console;
 
 // Writes every fact of the thirteen tables to the file, replacing it
-// atomically. False when the file cannot be written; the console then names
+// atomically, in the encoding the rule set was read in (kb.file_encoding). False when the file cannot be written; the console then names
 // the file and waits for a key, and an existing file is left as it was.
 bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name);
 
@@ -29,6 +29,9 @@ enum class LoadEnd {
 struct LoadResult {
   LoadEnd end = LoadEnd::failed;
   std::size_t line = 0;  // the line that stopped the load, counted from 1; 0 if none
+  // The character of that line that code page 437 lacks; 0 when the line
+  // stopped the load by not being a well-formed fact.
+  char32_t character = 0;
   bool loaded() const { return end == LoadEnd::loaded; }
 };
 
@@ -36,7 +39,10 @@ struct LoadResult {
 // empties nothing itself. The facts of the lines before a line that is not a
 // well-formed fact stay added. Lines ended by a line feed alone read like CR
 // LF lines, carriage returns are dropped wherever they stand, and a last line
-// without a line end is read like the others.
+// without a line end is read like the others. The file may be code page 437
+// or UTF-8 (runtime/text_encoding.h); its encoding goes to kb.file_encoding,
+// and a UTF-8 line holding a character that code page 437 lacks stops the
+// load like a malformed line.
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name);
 
 }  // namespace voq

@@ -2,6 +2,9 @@
 #include "runtime/text_encoding.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "runtime/cp437.h"
@@ -67,9 +70,21 @@ std::string decode_text_for_viewing(std::string bytes) {
   return utf8_text(bytes, Missing::show_question_mark).text;
 }
 
-std::string encode_text_file(std::string cp437_text, TextEncoding encoding) {
+std::string_view encode_text_file(std::string_view cp437_text, TextEncoding encoding,
+                                  std::string& storage) {
   if (encoding == TextEncoding::cp437) return cp437_text;
-  return cp437_to_utf8(cp437_text);
+  storage = cp437_to_utf8(cp437_text);
+  return storage;
+}
+
+std::optional<DecodedText> read_text_file(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return std::nullopt;
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return std::nullopt;
+  return decode_text_file(std::move(bytes));
 }
 
 }  // namespace voq

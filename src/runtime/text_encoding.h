@@ -5,6 +5,7 @@
 // reads the same either way, and is taken as code page 437).
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,14 @@ DecodedText decode_text_file(std::string bytes);
 // The same for a text that is only shown: a character that code page 437
 // lacks shows as "?", and nothing stops.
 std::string decode_text_for_viewing(std::string bytes);
-// A code page 437 text in the encoding of its file.
-std::string encode_text_file(std::string cp437_text, TextEncoding encoding);
+// A code page 437 text in the encoding of its file: the text itself for code
+// page 437, else its conversion, made in storage.
+std::string_view encode_text_file(std::string_view cp437_text, TextEncoding encoding,
+                                  std::string& storage);
+
+// The whole file, every byte of it, decoded; empty when it cannot be opened
+// or read, or is a folder. No size limit: a rule set is loaded whatever its
+// size, as long as memory holds it.
+std::optional<DecodedText> read_text_file(const std::string& name);
 
 }  // namespace voq

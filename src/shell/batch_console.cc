@@ -1,6 +1,9 @@
 // Answers from a file first, the user second.
 #include "shell/batch_console.h"
 
+#include "runtime/cp437.h"
+#include "runtime/text_encoding.h"
+
 namespace voq {
 
 BatchConsole::BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue)
@@ -26,10 +29,15 @@ void BatchConsole::record_answer(std::string_view subject, std::string_view answ
   used_.emplace_back(subject, answer);
 }
 
+// The terminal is UTF-8 both ways: the dialogue goes out converted, and a
+// typed character that code page 437 lacks comes in as "?", which no answer
+// is, so the question is asked again instead of taking what is left.
 std::optional<std::string> BatchConsole::read_line() {
-  dialogue_ << pending_.str() << std::flush;
+  dialogue_ << cp437_to_utf8(pending_.str()) << std::flush;
   pending_.str({});
-  return PlainConsole::read_line();
+  auto line = PlainConsole::read_line();
+  if (!line) return line;
+  return decode_text_for_viewing(std::move(*line));
 }
 
 }  // namespace voq

@@ -19,6 +19,7 @@
 #include "runtime/files.h"
 #include "shell/batch_console.h"
 #include "shell/expected_results.h"
+#include "shell/file_commands.h"
 
 namespace voq {
 namespace {
@@ -69,11 +70,6 @@ InputsReading read_inputs(const ConsultOptions& options) {
   return {std::move(inputs), {}};
 }
 
-std::string load_stopped_message(const std::string& file_name, std::size_t line) {
-  return "Load stopped at line " + std::to_string(line) + " of " + file_name +
-         ": the lines from there on were not loaded.";
-}
-
 std::string refused_message(const std::string& answers_file, const RefusedAnswer& refused) {
   return answers_file + ", line " + std::to_string(refused.answer.line) + ": the answer " +
          refused.answer.answer + " was refused by the question about " + refused.subject;
@@ -107,7 +103,7 @@ Outcome run_consultation_from(const ConsultOptions& options, const Inputs& input
   const LoadResult load = load_tables(*outcome.kb, options.rules_file);
   if (load.end == LoadEnd::stopped) {
     outcome.status = consult_failed;
-    outcome.message = load_stopped_message(options.rules_file, load.line);
+    outcome.message = load_stopped_notice(utf8_to_cp437(options.rules_file), load);
     return outcome;
   }
   BatchConsole console(inputs.answers, in, dialogue);

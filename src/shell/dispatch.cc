@@ -7,18 +7,16 @@
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
 #include "runtime/console.h"
-#include "runtime/files.h"
 #include "runtime/text_viewer.h"
 #include "shell/file_commands.h"
+#include "shell/help_file.h"
 
 namespace voq {
 namespace {
 
-constexpr const char* help_file_name = "voqshell.hlp";
-
 // A missing or unreadable help file ends the command without a word.
 bool show_help(Services& services) {
-  const auto text = read_file(help_file_name);
+  const auto text = read_help_text();
   if (!text) return false;
   view_text(services.console, *text);
   return true;

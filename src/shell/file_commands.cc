@@ -1,6 +1,7 @@
 // The rule-file commands of the main menu and their file-name dialogues.
 #include "shell/file_commands.h"
 
+#include <string>
 #include <string_view>
 
 #include "kb/knowledge_base.h"
@@ -12,6 +13,7 @@
 #include "runtime/file_picker.h"
 #include "runtime/files.h"
 #include "runtime/text_editor.h"
+#include "runtime/text_encoding.h"
 #include "shell/dispatch.h"
 
 namespace voq {
@@ -33,17 +35,31 @@ void make_dialogue_window(Console& console, std::string_view title) {
 }
 
 // Without this notice a later Save would silently drop the rest of the file.
-void tell_load_stopped(Console& console, const std::string& file_name, std::size_t line) {
+void tell_load_stopped(Console& console, const std::string& file_name, const LoadResult& result) {
   console.new_line();
-  console.write_text("Load stopped at line " + std::to_string(line) + " of " +
-                     utf8_to_cp437(file_name) + ": the lines from there on were not loaded.");
+  console.write_text(load_stopped_notice(utf8_to_cp437(file_name), result));
   hit_any_key(console);
 }
 
 bool load_rule_file(KnowledgeBase& kb, Console& console, const std::string& file_name) {
   const LoadResult result = load_tables(kb, file_name);
-  if (result.end == LoadEnd::stopped) tell_load_stopped(console, file_name, result.line);
+  if (result.end == LoadEnd::stopped) tell_load_stopped(console, file_name, result);
   return result.loaded();
+}
+
+// The editor shows code page 437 only; a file it cannot show whole is left
+// alone rather than cut short at the next save.
+std::optional<DecodedText> editable_text(Console& console, const std::string& file_name) {
+  auto file = read_text_file(file_name);
+  if (file) std::erase(file->text, '\r');  // written back as CR LF
+  if (!file || file->stop_line == 0) return file;
+  console.new_line();
+  console.write_text("Line " + std::to_string(file->stop_line) + " of " +
+                     utf8_to_cp437(file_name) + " holds the character " +
+                     code_point_name(file->stop_character) +
+                     ", which code page 437 lacks: the file is not edited.");
+  hit_any_key(console);
+  return std::nullopt;
 }
 
 // One key, not shown; an extended key counts as one key press.
@@ -54,6 +70,14 @@ int read_key_press(Console& console) {
 }
 
 }  // namespace
+
+std::string load_stopped_notice(std::string_view file_name, const LoadResult& result) {
+  const std::string where =
+      "Load stopped at line " + std::to_string(result.line) + " of " + std::string(file_name);
+  if (result.character == 0) return where + ": the lines from there on were not loaded.";
+  return where + ", at the character " + code_point_name(result.character) +
+         ", which code page 437 lacks: the lines from there on were not loaded.";
+}
 
 std::optional<std::string> get_save_file_name(Console& console) {
   make_dialogue_window(console, "GET FILE NAME");
@@ -80,14 +104,16 @@ std::optional<std::string> pick_rule_set(Console& console) {
 bool edit_rule_set(KnowledgeBase& kb, Console& console) {
   const auto file_name = pick_rule_set(console);
   if (!file_name) return false;
-  const auto text = read_file(*file_name);
-  if (!text) return false;
-  const std::string edited = edit_text(console, *text);
+  const auto file = editable_text(console, *file_name);
+  if (!file) return false;
+  const std::string edited = edit_text(console, file->text);
   console.clear_window();
   console.write_text("Save this Rule Set? (type y/n) ");
   // Only the lower-case letter saves; "n" and every other key leave the file.
   if (read_key_press(console) != 'y') return false;
-  if (!write_file(console, *file_name, edited)) return false;
+  std::string converted;
+  if (!write_file(console, *file_name, encode_text_file(edited, file->encoding, converted)))
+    return false;
   kb.clear_all_tables();
   return load_rule_file(kb, console, *file_name);
 }

@@ -3,12 +3,19 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace voq {
 
 class Console;
 class KnowledgeBase;
+struct LoadResult;
 struct Services;
+
+// "Load stopped at line N of NAME: ..." for a load that stopped, naming the
+// character when one that code page 437 lacks stopped it. NAME and the
+// notice are code page 437.
+std::string load_stopped_notice(std::string_view file_name, const LoadResult& result);
 
 // The Save dialogue in window 10 "GET FILE NAME": the typed name followed by
 // ".rul", whatever the name holds. Empty on Esc; the window then stays in
@@ -21,7 +28,9 @@ std::optional<std::string> pick_rule_set(Console& console);
 
 // Edit, once the tables are empty: a picked rule file in the editor, then
 // "Save this Rule Set? (type y/n) ". Only "y" writes the edited text over the
-// file and loads it; any other key leaves the file and the empty tables alone.
+// file, in the encoding it was read in, and loads it; any other key leaves the
+// file and the empty tables alone. A file with a character that code page 437
+// lacks is not edited: a notice names the line and the character.
 bool edit_rule_set(KnowledgeBase& kb, Console& console);
 
 // The commands as the dispatch table runs them, after it has emptied the

@@ -310,6 +310,45 @@ TEST_F(RuleFile, SavesALargeRuleSetByteForByteAndLoadsItBack) {
   expect_same_tables(loaded, kb);
 }
 
+// The same rule set with accented texts, once in UTF-8 and once in code page
+// 437: both load to the same tables and save back byte for byte.
+TEST_F(RuleFile, ReadsUtf8AndCodePage437AndWritesEachBackInItsOwnEncoding) {
+  const struct {
+    const char* fixture;
+    TextEncoding encoding;
+  } twins[] = {{"accents_utf8.rul", TextEncoding::utf8},
+               {"accents_cp437.rul", TextEncoding::cp437}};
+  KnowledgeBase loaded[2];
+  for (const auto& twin : twins) {
+    KnowledgeBase& kb = loaded[&twin - twins];
+    EXPECT_TRUE(load_tables(kb, (fixtures / twin.fixture).string()).loaded()) << twin.fixture;
+    EXPECT_EQ(kb.file_encoding, twin.encoding) << twin.fixture;
+    EXPECT_EQ(terminals(kb), (std::vector<std::string>{"le voyant est \x82teint",
+                                                       "il fait tr\x8As froid"}));
+    ASSERT_TRUE(save(kb, "saved.rul"));
+    EXPECT_EQ(bytes_of(path("saved.rul")), bytes_of(fixtures / twin.fixture)) << twin.fixture;
+  }
+  expect_same_tables(loaded[0], loaded[1]);
+  loaded[0].clear_rule_set();  // what Make Rules and Load start from
+  EXPECT_EQ(loaded[0].file_encoding, TextEncoding::cp437);
+}
+
+TEST_F(RuleFile, ACharacterTheCodePageLacksStopsTheLoadAtItsLineNamingIt) {
+  KnowledgeBase kb;
+  const LoadResult result = load_tables(
+      kb, write("euro.rul",
+                "terminal_node(\"caf\xC3\xA9\")\r\nterminal_node(\"5 \xE2\x82\xAC\")\r\n"
+                "terminal_node(\"after\")\r\n"));
+  EXPECT_EQ(outcome(result), "stopped at 2");
+  EXPECT_EQ(result.character, U'\u20AC');
+  EXPECT_EQ(terminals(kb), std::vector<std::string>{"caf\x82"});
+  // A malformed line before it stops the load first, as ever.
+  const LoadResult earlier =
+      load_tables(kb, write("both.rul", "bad\r\nterminal_node(\"\xC5\x90\")\r\n"));
+  EXPECT_EQ(outcome(earlier), "stopped at 1");
+  EXPECT_EQ(earlier.character, 0u);
+}
+
 // Together the example rule sets show every kind of implication, NOT
 // premises, both reversibilities and a general purpose formula.
 TEST(ExampleRuleSets, LoadCompletelyAndTogetherUseEveryFeature) {

@@ -34,10 +34,11 @@ TEST(TextEncoding, ConvertsUtf8ToCodePage437AndBack) {
   EXPECT_EQ(decoded.encoding, TextEncoding::utf8);
   EXPECT_EQ(decoded.text, "la machine \x85 caf\x82\n\xC4\xA4\n");
   EXPECT_EQ(decoded.stop_line, 0u);
-  EXPECT_EQ(encode_text_file(decoded.text, TextEncoding::utf8), utf8);
+  std::string storage;
+  EXPECT_EQ(encode_text_file(decoded.text, TextEncoding::utf8, storage), utf8);
   const std::string cp437 = "caf\x82\r\n\xFF";
   EXPECT_EQ(decode_text_file(cp437).text, cp437);
-  EXPECT_EQ(encode_text_file(cp437, TextEncoding::cp437), cp437);
+  EXPECT_EQ(encode_text_file(cp437, TextEncoding::cp437, storage), cp437);
 }
 
 TEST(TextEncoding, StopsBeforeTheFirstLineHoldingACharacterTheCodePageLacks) {

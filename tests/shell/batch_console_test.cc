@@ -36,6 +36,13 @@ TEST_F(BatchConsoleTest, AsksTheUserOnlyTheOpenQuestion) {
             (std::vector<std::pair<std::string, std::string>>{{"fever", "y"}, {"cough", "n"}}));
 }
 
+// Inside, texts are code page 437; the user's terminal is UTF-8 both ways.
+TEST_F(BatchConsoleTest, TheDialogueAndTheTypedLineAreUtf8) {
+  typed.str("caf\xC3\xA9 \xE2\x82\xAC\n");
+  EXPECT_EQ(ask(console, "caf\x82"), "caf\x82 ?");
+  EXPECT_EQ(dialogue.str(), "Question about caf\xC3\xA9: ");
+}
+
 TEST_F(BatchConsoleTest, ARepeatedQuestionAfterItsPreparedAnswerIsARefusal) {
   ask(console, "$weight");
   try {
