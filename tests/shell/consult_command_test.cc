@@ -174,6 +174,20 @@ TEST_F(ConsultCommandTest, AgreesWithTheTablesTheShellSavedAfterItsRun) {
   EXPECT_EQ(shell.size(), 4u);
 }
 
+// Twins of one rule set, in UTF-8 and in code page 437, answered from one
+// UTF-8 answers file: the same questions match, the same results come out.
+TEST_F(ConsultCommandTest, AUtf8RuleFileConsultsLikeItsCodePage437Twin) {
+  const fs::path fixtures = fs::path(VOQ_SOURCE_DIR) / "tests" / "kb" / "fixtures";
+  const auto answers =
+      file("accents.answers", "le voyant est \xC3\xA9teint\ty\nil fait tr\xC3\xA8s froid\tn\n");
+  for (const char* twin : {"accents_utf8.rul", "accents_cp437.rul"}) {
+    out.str({});
+    EXPECT_EQ(consult(options((fixtures / twin).string(), answers)), consult_succeeded)
+        << twin << ": " << messages.str();
+    EXPECT_EQ(out.str(), "M\xC3\xBCller a raison\t0.48\n") << twin;
+  }
+}
+
 TEST_F(ConsultCommandTest, TestRunsEveryCaseOfAFolder) {
   file("flu.rul", flu_rules);
   file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");

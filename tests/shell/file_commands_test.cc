@@ -192,6 +192,38 @@ TEST_F(FileCommands, EditOfABrokenLineLoadsOnlyTheFactsAboveItAndSaysSo) {
             "Load stopped at line 2 of flu.rul: the lines from there on were not loaded.");
 }
 
+// The notice wraps in the window: its first line is enough to show it names
+// the character.
+TEST_F(FileCommands, ALoadStoppedByACharacterTheCodePageLacksNamesIt) {
+  write("euro.rul", "terminal_node(\"caf\xC3\xA9\")\r\nterminal_node(\"5 \xE2\x82\xAC\")\r\n");
+  Run run("<Enter>x");
+  EXPECT_FALSE(load_command(run.services));
+  EXPECT_EQ(in_main(run.session, 2) + in_main(run.session, 3),
+            "Load stopped at line 2 of euro.rul, at the character U+20AC, which code page 437 "
+            "lacks: the lines from there on were not loaded.");
+  EXPECT_EQ(run.kb.terminal_node.size(), 1u);
+}
+
+// Edit shows code page 437 and writes back what it read: UTF-8 stays UTF-8;
+// a file it could not show whole is not opened.
+TEST_F(FileCommands, EditWritesAUtf8FileBackInUtf8AndLeavesOneItCannotShow) {
+  const std::string utf8 = "terminal_node(\"caf\xC3\xA9\")\r\n";
+  write("cafe.rul", utf8);
+  Run run("<Enter><End>,<F10>y");
+  EXPECT_TRUE(edit_rule_set(run.kb, run.session.console));
+  EXPECT_EQ(bytes_of("cafe.rul"), "terminal_node(\"caf\xC3\xA9\"),\r\n");
+  EXPECT_EQ(run.kb.file_encoding, TextEncoding::utf8);
+
+  const std::string euro = "terminal_node(\"\xE2\x82\xAC\")\r\n";
+  write("cafe.rul", euro);
+  Run refused("<Enter>x");
+  EXPECT_FALSE(edit_rule_set(refused.kb, refused.session.console));
+  EXPECT_EQ(in_main(refused.session, 2),
+            "Line 1 of cafe.rul holds the character U+20AC, which code page 437 lacks: the");
+  EXPECT_EQ(bytes_of("cafe.rul"), euro);
+  EXPECT_TRUE(keys_used_up(refused));
+}
+
 TEST_F(FileCommands, PrintHandsThePickedNameToTheSpoolerUnchanged) {
   write("a;rm -rf x.rul", flu_rules);
   Run run("<Enter>");
