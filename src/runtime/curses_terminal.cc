@@ -238,7 +238,11 @@ void CursesTerminal::take_character(wint_t character) {
   if (character == 127) return pending_.push_back(8);    // Backspace sends DEL on most terminals
   if (character == '\n') return pending_.push_back(13);  // Ctrl-J, or a terminal's Enter
   if (character == 0) return;  // Ctrl-Space would pose as the start of an extended key
-  if (auto byte = unicode_to_cp437(static_cast<char32_t>(character))) pending_.push_back(*byte);
+  // A character the code page lacks is refused aloud, not dropped unnoticed.
+  if (auto byte = unicode_to_cp437(static_cast<char32_t>(character)))
+    pending_.push_back(*byte);
+  else
+    beep();
 }
 
 void CursesTerminal::show(const ScreenImage& image, int cursor_row, int cursor_column) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -205,29 +206,54 @@ Picture top_left(const Picture& picture) {
   return screen;
 }
 
+constexpr std::string_view folder_prefix = "voq_terminal_";
+
+// Stops the tmux servers whose sockets lie in the folder, and removes it.
+void remove_servers_and_folder(const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".sock")
+      run({"tmux", "-S", entry.path().string(), "kill-server"});
+  }
+  fs::remove_all(folder, error);
+}
+
+// The folders of test runs that ended without their clean-up (killed at a
+// timeout, say): their process is gone, so their servers go too.
+void remove_leftovers_of_ended_runs() {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(::testing::TempDir(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(folder_prefix)) continue;
+    const pid_t owner = std::atoi(name.c_str() + folder_prefix.size());
+    if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) remove_servers_and_folder(entry.path());
+  }
+}
+
 // Each test runs voq in a tmux server of its own, in a folder of its own that
-// holds the help file.
+// holds the help file and the server's socket; the clean-up stops the server
+// and removes the folder, socket and all, whatever the test's outcome.
 class Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!is_installed("tmux")) GTEST_SKIP() << "tmux is not installed";
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("TMUX");
+    remove_leftovers_of_ended_runs();
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string unique = std::to_string(getpid()) + "-" + name;
-    folder_ = fs::path(::testing::TempDir()) / ("voq_terminal_" + unique);
+    folder_ = fs::path(::testing::TempDir()) / (std::string(folder_prefix) + unique);
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::copy_file(fs::path(TERMINAL_FIXTURE) / "voqshell.hlp", folder_ / "voqshell.hlp");
-    socket_ = "voq-test-" + unique;
+    socket_ = (folder_ / "tmux").string();
     std::ofstream(folder_ / "tmux.conf") << "set -g status off\n"
+                                         << "set -g monitor-bell on\n"
                                          << "set -g remain-on-exit on\n"
                                          << "set -g default-terminal " << terminal_type() << "\n";
   }
   void TearDown() override {
-    if (socket_.empty()) return;
-    tmux({"kill-server"});
-    fs::remove_all(folder_);
+    if (!folder_.empty()) remove_servers_and_folder(folder_);
   }
 
   static std::string terminal_type() {
@@ -239,7 +265,7 @@ class Terminal : public ::testing::Test {
 
   Finished tmux(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(),
-                     {"tmux", "-L", socket_, "-f", (folder_ / "tmux.conf").string()});
+                     {"tmux", "-S", socket_ + ".sock", "-f", (folder_ / "tmux.conf").string()});
     return run(arguments);
   }
 
@@ -330,7 +356,7 @@ class Terminal : public ::testing::Test {
   }
 
   fs::path folder_;
-  std::string socket_;
+  std::string socket_;  // without its ".sock"
 };
 
 struct Step {
@@ -394,6 +420,21 @@ TEST_F(Terminal, DosAccessHandsTheTerminalOverAndTakesItBack) {
   press("touch Space from-the-shell Enter exit Enter");
   EXPECT_TRUE(settles_on(expected[1]));
   EXPECT_TRUE(fs::exists(folder_ / "from-the-shell"));
+}
+
+// The euro sign has no code in code page 437: the terminal bell says so, and
+// the characters around it arrive.
+TEST_F(Terminal, ATypedCharacterTheCodePageLacksRingsTheBell) {
+  const std::vector<Picture> expected = scripted("<Down><Down><Down><Enter>ab<Snap>");
+  ASSERT_EQ(expected.size(), 1u);
+  start_voq();
+  ASSERT_TRUE(shows_text("Help Information"));
+  press("Down Down Down Enter");
+  ASSERT_TRUE(shows_text("Do not use a file extension."));
+  EXPECT_EQ(pane_value("#{window_bell_flag}"), "0");
+  tmux({"send-keys", "-t", "voq", "-l", "a\u20ACb"});
+  EXPECT_TRUE(settles_on(expected[0]));
+  EXPECT_EQ(pane_value("#{window_bell_flag}"), "1");
 }
 
 TEST_F(Terminal, GivesTheTerminalBackWhenEndedBySignal) {
