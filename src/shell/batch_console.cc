@@ -16,6 +16,7 @@ std::optional<std::string> BatchConsole::prepared_answer(std::string_view subjec
   if (prepared_unaccepted_ && subject == last_subject_ && found != answers_.answers.end())
     throw RefusedAnswer{std::string(subject), found->second};
   last_subject_ = subject;
+  asked_.emplace(subject);
   prepared_unaccepted_ = found != answers_.answers.end();
   if (!prepared_unaccepted_) return std::nullopt;
   pending_.str({});

@@ -4,6 +4,7 @@
 #pragma once
 #include <istream>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -38,6 +39,8 @@ class BatchConsole : public PlainConsole {
   // The subject of the question asked last: the one left unanswered when the
   // input ends.
   const std::string& last_subject() const { return last_subject_; }
+  // Whether a question about the subject was asked, answered or not.
+  bool was_asked(std::string_view subject) const { return asked_.contains(subject); }
   // Every accepted answer, in the order asked.
   const std::vector<std::pair<std::string, std::string>>& answers_used() const { return used_; }
 
@@ -46,6 +49,7 @@ class BatchConsole : public PlainConsole {
   std::ostream& dialogue_;
   std::ostringstream pending_;
   std::string last_subject_;
+  std::set<std::string, std::less<>> asked_;
   bool prepared_unaccepted_ = false;
   std::vector<std::pair<std::string, std::string>> used_;
 };

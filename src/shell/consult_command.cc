@@ -4,6 +4,8 @@
 #include "shell/consult_command.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,9 +19,11 @@
 #include "kb/rule_file.h"
 #include "runtime/cp437.h"
 #include "runtime/files.h"
+#include "runtime/number_text.h"
 #include "shell/batch_console.h"
 #include "shell/expected_results.h"
 #include "shell/file_commands.h"
+#include "shell/file_error.h"
 
 namespace voq {
 namespace {
@@ -29,6 +33,7 @@ struct Outcome {
   std::string message;  // why the consultation did not end normally
   std::vector<ResultLine> results;
   std::vector<std::pair<std::string, std::string>> answers_used;
+  std::vector<std::string> warnings;
   std::unique_ptr<KnowledgeBase> kb = std::make_unique<KnowledgeBase>();
 };
 
@@ -43,31 +48,59 @@ struct InputsReading {
   std::string error;
 };
 
-std::optional<std::string> utf8_file(const std::string& name) {
+// "-" names standard input or output wherever a file is named.
+constexpr std::string_view standard_stream = "-";
+
+// A file's name in messages, in code page 437 like the rest of them.
+std::string shown_name(const std::string& name) {
+  return name == standard_stream ? "standard input" : utf8_to_cp437(name);
+}
+
+// The UTF-8 text of an input file, or of standard input for "-", in code
+// page 437.
+std::optional<std::string> utf8_file(const std::string& name, std::istream& in) {
+  if (name == standard_stream)
+    return utf8_to_cp437(std::string(std::istreambuf_iterator<char>(in), {}));
   auto text = read_file(name);
   if (!text) return std::nullopt;
   return utf8_to_cp437(*text);
 }
 
-InputsReading read_inputs(const ConsultOptions& options) {
+InputsReading read_inputs(const ConsultOptions& options, std::istream& in) {
   Inputs inputs;
-  if (!std::filesystem::is_regular_file(options.rules_file))
-    return {std::nullopt, "cannot read the rule file " + options.rules_file};
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(options.rules_file, error))
+    return {std::nullopt, utf8_to_cp437(cannot_read(options.rules_file))};
   if (!options.answers_file.empty()) {
-    const auto text = utf8_file(options.answers_file);
-    if (!text) return {std::nullopt, "cannot read the answers file " + options.answers_file};
-    auto reading = read_answers(*text, options.answers_file);
+    const auto text = utf8_file(options.answers_file, in);
+    if (!text) return {std::nullopt, utf8_to_cp437(cannot_read(options.answers_file))};
+    auto reading = read_answers(*text, shown_name(options.answers_file));
     if (!reading.file) return {std::nullopt, reading.error};
     inputs.answers = std::move(*reading.file);
   }
   if (!options.expect_file.empty()) {
-    const auto text = utf8_file(options.expect_file);
-    if (!text) return {std::nullopt, "cannot read the expected results " + options.expect_file};
-    auto reading = read_expected(*text, options.expect_file);
+    const auto text = utf8_file(options.expect_file, in);
+    if (!text) return {std::nullopt, utf8_to_cp437(cannot_read(options.expect_file))};
+    auto reading = read_expected(*text, shown_name(options.expect_file));
     if (!reading.results) return {std::nullopt, reading.error};
     inputs.expected = std::move(reading.results);
   }
   return {std::move(inputs), {}};
+}
+
+// Answers that no question of a finished consultation asked for: most
+// likely a text that differs from its condition's, so they are worth a word.
+std::vector<std::string> unasked_answers(const AnswersFile& answers, const BatchConsole& console,
+                                         const std::string& answers_file) {
+  std::vector<std::pair<int, std::string>> unasked;
+  for (const auto& [subject, answer] : answers.answers)
+    if (!console.was_asked(subject)) unasked.emplace_back(answer.line, subject);
+  std::sort(unasked.begin(), unasked.end());
+  std::vector<std::string> warnings;
+  for (const auto& [line, subject] : unasked)
+    warnings.push_back("warning: " + shown_name(answers_file) + ", line " + std::to_string(line) +
+                       ": no question asked about " + subject);
+  return warnings;
 }
 
 std::string refused_message(const std::string& answers_file, const RefusedAnswer& refused) {
@@ -76,7 +109,8 @@ std::string refused_message(const std::string& answers_file, const RefusedAnswer
 }
 
 // Runs the consultation as the shell's Run does, without its screens.
-void consult(Outcome& outcome, BatchConsole& console, const std::string& answers_file) {
+void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers,
+             const std::string& answers_file) {
   KnowledgeBase& kb = *outcome.kb;
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
@@ -87,12 +121,14 @@ void consult(Outcome& outcome, BatchConsole& console, const std::string& answers
     }
   } catch (const RefusedAnswer& refused) {
     outcome.status = consult_failed;
-    outcome.message = refused_message(answers_file, refused);
+    outcome.message = refused_message(shown_name(answers_file), refused);
   } catch (const EndOfInput&) {
     outcome.status = consult_unanswered;
     outcome.message = "no answer for the question about " + console.last_subject();
   }
   outcome.answers_used = console.answers_used();
+  if (outcome.status == consult_succeeded)
+    outcome.warnings = unasked_answers(answers, console, answers_file);
   for (const Danswer& answer : kb.danswer.each())
     outcome.results.push_back({answer.hypothesis, answer.certainty});
 }
@@ -107,8 +143,14 @@ Outcome run_consultation_from(const ConsultOptions& options, const Inputs& input
     return outcome;
   }
   BatchConsole console(inputs.answers, in, dialogue);
-  consult(outcome, console, options.answers_file);
+  consult(outcome, console, inputs.answers, options.answers_file);
   return outcome;
+}
+
+// A certainty as the shell shows it: its number text, read back as a number,
+// so that JSON carries 0.88 and not 0.8799999999999999.
+double shown_certainty(double certainty) {
+  return std::strtod(number_text(certainty).c_str(), nullptr);
 }
 
 nlohmann::ordered_json rule_json(const VoqRecord& rule) {
@@ -119,15 +161,15 @@ nlohmann::ordered_json rule_json(const VoqRecord& rule) {
           {"premise1", cp437_to_utf8(rule.premise1)},
           {"polarity2", cp437_to_utf8(rule.polarity2)},
           {"premise2", cp437_to_utf8(rule.premise2)},
-          {"certainty", rule.certainty}};
+          {"certainty", shown_certainty(rule.certainty)}};
 }
 
-std::string json_document(const Outcome& outcome) {
+std::string json_document(const Outcome& outcome, const std::vector<std::string>* differences) {
   nlohmann::ordered_json document;
   document["results"] = nlohmann::ordered_json::array();
   for (const ResultLine& result : outcome.results)
-    document["results"].push_back(
-        {{"hypothesis", cp437_to_utf8(result.hypothesis)}, {"certainty", result.certainty}});
+    document["results"].push_back({{"hypothesis", cp437_to_utf8(result.hypothesis)},
+                                   {"certainty", shown_certainty(result.certainty)}});
   document["answers"] = nlohmann::ordered_json::array();
   for (const auto& [subject, answer] : outcome.answers_used)
     document["answers"].push_back(
@@ -135,73 +177,108 @@ std::string json_document(const Outcome& outcome) {
   document["infer_summary"] = nlohmann::ordered_json::array();
   for (const InferSummary& use : outcome.kb->infer_summary.each())
     document["infer_summary"].push_back(
-        {{"rule", rule_json(use.rule)}, {"certainty", use.certainty}});
+        {{"rule", rule_json(use.rule)}, {"certainty", shown_certainty(use.certainty)}});
+  if (differences) {
+    document["differences"] = nlohmann::ordered_json::array();
+    for (const std::string& line : *differences)
+      document["differences"].push_back(cp437_to_utf8(line));
+  }
   return document.dump(2) + "\n";
 }
 
-bool write_record(const std::string& file_name, const Outcome& outcome) {
-  std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
+// The answers used, to the file or to standard output for "-". False with
+// errno set when the file cannot be written.
+bool write_record(const std::string& file_name, const Outcome& outcome, std::ostream& out) {
+  std::string text;
   for (const auto& [subject, answer] : outcome.answers_used)
-    file << cp437_to_utf8(answer_line(subject, answer)) << '\n';
+    text += cp437_to_utf8(answer_line(subject, answer)) + '\n';
+  if (file_name == standard_stream) return static_cast<bool>(out << text);
+  std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
+  file << text;
   file.close();
   return !file.fail();
 }
 
-void write_lines(std::ostream& out, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) out << cp437_to_utf8(line) << '\n';
+void write_lines(std::ostream& out, const std::vector<std::string>& lines,
+                 std::string_view prefix = {}) {
+  for (const std::string& line : lines) out << prefix << cp437_to_utf8(line) << '\n';
 }
 
-// The status of a consultation that ran: its own, or a difference from the
-// expected results.
-int compared_status(const Outcome& outcome, const Inputs& inputs, std::ostream& differences) {
-  if (!inputs.expected) return consult_succeeded;
-  const auto lines = result_differences(*inputs.expected, outcome.results);
-  write_lines(differences, lines);
-  return lines.empty() ? consult_succeeded : consult_differs;
+// What a consultation that ran prints: the JSON document, the differences
+// from the expected results, or the results. The differences are always on
+// standard output, inside the document with --json. The status is a
+// difference or success.
+int print_outcome(const ConsultOptions& options, const Outcome& outcome, const Inputs& inputs,
+                  std::ostream& out) {
+  std::optional<std::vector<std::string>> differences;
+  if (inputs.expected) differences = result_differences(*inputs.expected, outcome.results);
+  if (options.json)
+    out << json_document(outcome, differences ? &*differences : nullptr);
+  else if (differences)
+    write_lines(out, *differences);
+  else
+    out << cp437_to_utf8(result_lines(outcome.results));
+  return differences && !differences->empty() ? consult_differs : consult_succeeded;
 }
 
 }  // namespace
 
 int consult_command(const ConsultOptions& options, std::istream& in, std::ostream& out,
                     std::ostream& messages) {
-  const InputsReading reading = read_inputs(options);
+  if (options.answers_file == standard_stream && options.expect_file == standard_stream) {
+    messages << "voq: --answers and --expect cannot both read standard input\n";
+    return consult_usage_error;
+  }
+  const InputsReading reading = read_inputs(options, in);
   if (!reading.inputs) {
-    messages << "voq consult: " << cp437_to_utf8(reading.error) << "\n";
+    messages << "voq: " << cp437_to_utf8(reading.error) << "\n";
     return consult_usage_error;
   }
   const Outcome outcome = run_consultation_from(options, *reading.inputs, in, messages);
-  if (!options.record_file.empty() && !write_record(options.record_file, outcome)) {
-    messages << "voq consult: cannot write the answers to " << options.record_file << "\n";
+  if (!options.record_file.empty() && !write_record(options.record_file, outcome, out)) {
+    messages << "voq: " << cannot_write(options.record_file, errno) << "\n";
     return consult_usage_error;
   }
+  write_lines(messages, outcome.warnings, "voq: ");
   if (outcome.status != consult_succeeded) {
-    messages << "voq consult: " << cp437_to_utf8(outcome.message) << "\n";
+    messages << "voq: " << cp437_to_utf8(outcome.message) << "\n";
     return outcome.status;
   }
-  if (options.json)
-    out << json_document(outcome);
-  else if (!reading.inputs->expected)
-    out << cp437_to_utf8(result_lines(outcome.results));
-  return compared_status(outcome, *reading.inputs, options.json ? messages : out);
+  return print_outcome(options, outcome, *reading.inputs, out);
 }
 
-// Every NAME.rul of the folder with NAME.answers and NAME.expect beside it,
-// in name order.
+// The cases of a folder: every NAME.rul, in name order, with NAME.answers
+// and NAME.expect beside it -- or without, and then skipped by name.
 namespace {
 
-std::vector<ConsultOptions> test_cases(const std::string& folder) {
+struct TestCase {
+  ConsultOptions options;
+  std::string missing;  // what the case lacks; empty: it runs
+};
+
+std::string case_name(const ConsultOptions& options) {
+  return std::filesystem::path(options.rules_file).stem().string();
+}
+
+std::vector<TestCase> test_cases(const std::string& folder) {
   namespace fs = std::filesystem;
-  std::vector<ConsultOptions> cases;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  std::vector<TestCase> cases;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
     const fs::path& rules = entry.path();
     if (rules.extension() != ".rul") continue;
     const fs::path answers = fs::path(rules).replace_extension(".answers");
     const fs::path expect = fs::path(rules).replace_extension(".expect");
-    if (fs::exists(answers) && fs::exists(expect))
-      cases.push_back({rules.string(), answers.string(), {}, expect.string(), false});
+    std::vector<std::string> missing;
+    for (const fs::path& needed : {answers, expect})
+      if (!fs::exists(needed, error)) missing.push_back(needed.filename().string());
+    TestCase test{{rules.string(), answers.string(), {}, expect.string(), false}, {}};
+    if (!missing.empty()) test.missing = "no " + missing.front();
+    if (missing.size() > 1) test.missing += " and no " + missing.back();
+    cases.push_back(std::move(test));
   }
-  std::sort(cases.begin(), cases.end(), [](const ConsultOptions& a, const ConsultOptions& b) {
-    return a.rules_file < b.rules_file;
+  std::sort(cases.begin(), cases.end(), [](const TestCase& a, const TestCase& b) {
+    return a.options.rules_file < b.options.rules_file;
   });
   return cases;
 }
@@ -212,12 +289,11 @@ bool passes_case(const ConsultOptions& options, std::ostream& out) {
   std::istringstream nothing_typed;
   std::ostringstream report;
   const int status = consult_command(options, nothing_typed, report, report);
-  const std::string name = std::filesystem::path(options.rules_file).stem().string();
   if (status == consult_succeeded) {
-    out << "ok " << name << "\n";
+    out << "ok " << case_name(options) << "\n";
     return true;
   }
-  out << "FAIL " << name << "\n";
+  out << "FAIL " << case_name(options) << "\n";
   std::istringstream lines(report.str());
   for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
   return false;
@@ -226,18 +302,30 @@ bool passes_case(const ConsultOptions& options, std::ostream& out) {
 }  // namespace
 
 int test_command(const std::string& folder, std::ostream& out, std::ostream& messages) {
-  if (!std::filesystem::is_directory(folder)) {
-    messages << "voq test: cannot read the folder " << folder << "\n";
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    messages << "voq: " << cannot_read(folder) << "\n";
     return consult_usage_error;
   }
-  int passed = 0, failed = 0;
-  for (const ConsultOptions& options : test_cases(folder)) {
-    if (passes_case(options, out))
+  int passed = 0, failed = 0, skipped = 0;
+  for (const TestCase& test : test_cases(folder)) {
+    if (!test.missing.empty()) {
+      out << "skip " << case_name(test.options) << ": " << test.missing << "\n";
+      ++skipped;
+    } else if (passes_case(test.options, out)) {
       ++passed;
-    else
+    } else {
       ++failed;
+    }
   }
-  out << passed << " passed, " << failed << " failed\n";
+  if (passed + failed == 0) {
+    messages << "voq: no test case in " << folder
+             << " (a case is NAME.rul with NAME.answers and NAME.expect)\n";
+    return consult_usage_error;
+  }
+  out << passed << " passed, " << failed << " failed";
+  if (skipped > 0) out << ", " << skipped << " skipped";
+  out << "\n";
   return failed == 0 ? consult_succeeded : consult_failed;
 }
 

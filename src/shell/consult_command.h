@@ -28,7 +28,9 @@ int consult_command(const ConsultOptions& options, std::istream& in, std::ostrea
                     std::ostream& messages);
 
 // Runs NAME.rul with NAME.answers against NAME.expect for every such triple
-// in the folder, in name order; a line per case, then "N passed, N failed".
+// in the folder, in name order; a line per case ("skip NAME: ..." for a
+// NAME.rul without the other two), then "N passed, N failed" and the number
+// skipped, if any. A folder without a case is a usage error.
 int test_command(const std::string& folder, std::ostream& out, std::ostream& messages);
 
 }  // namespace voq

@@ -54,9 +54,8 @@ std::optional<DecodedText> editable_text(Console& console, const std::string& fi
   if (file) std::erase(file->text, '\r');  // written back as CR LF
   if (!file || file->stop_line == 0) return file;
   console.new_line();
-  console.write_text("Line " + std::to_string(file->stop_line) + " of " +
-                     utf8_to_cp437(file_name) + " holds the character " +
-                     code_point_name(file->stop_character) +
+  console.write_text("Line " + std::to_string(file->stop_line) + " of " + utf8_to_cp437(file_name) +
+                     " holds the character " + code_point_name(file->stop_character) +
                      ", which code page 437 lacks: the file is not edited.");
   hit_any_key(console);
   return std::nullopt;

@@ -85,6 +85,7 @@ TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
   const auto refused = file("refused.answers", "# header\nfever\tyes\n");
   const auto partial = file("partial.answers", "fever\ty\n");
   const auto bad = file("bad.answers", "fever y\n");
+  const auto full = file("full.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
   const struct {
     std::string_view name;
     ConsultOptions options;
@@ -92,20 +93,29 @@ TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
     std::string message;
   } cases[] = {
       {"missing rules", options((folder / "none.rul").string()), consult_usage_error,
-       "voq consult: cannot read the rule file " + (folder / "none.rul").string() + "\n"},
+       "voq: cannot read " + (folder / "none.rul").string() + ": No such file or directory\n"},
+      {"rules that are a folder", options(folder.string()), consult_usage_error,
+       "voq: cannot read " + folder.string() + ": Is a directory\n"},
       {"missing answers", options(rules, (folder / "none").string()), consult_usage_error,
-       "voq consult: cannot read the answers file " + (folder / "none").string() + "\n"},
+       "voq: cannot read " + (folder / "none").string() + ": No such file or directory\n"},
+      {"missing expected results", options(rules, {}, {}, (folder / "none").string()),
+       consult_usage_error,
+       "voq: cannot read " + (folder / "none").string() + ": No such file or directory\n"},
+      {"a record in no folder", options(rules, full, (folder / "no/x").string()),
+       consult_usage_error,
+       "voq: cannot write " + (folder / "no/x").string() + ": No such file or directory\n"},
+      {"two readers of standard input", options(rules, "-", {}, "-"), consult_usage_error,
+       "voq: --answers and --expect cannot both read standard input\n"},
       {"malformed answers", options(rules, bad), consult_usage_error,
-       "voq consult: " + bad + ", line 1: expected TEXT<TAB>ANSWER\n"},
+       "voq: " + bad + ", line 1: expected TEXT<TAB>ANSWER\n"},
       {"malformed rule file", options(broken), consult_failed,
-       "voq consult: Load stopped at line 2 of " + broken +
-           ": the lines from there on were not loaded.\n"},
+       "voq: Load stopped at line 2 of " + broken + ": the lines from there on were not loaded.\n"},
       {"refused answer", options(rules, refused), consult_failed,
-       "voq consult: " + refused +
+       "voq: " + refused +
            ", line 2: the answer yes was refused by the question about "
            "fever\n"},
       {"cycle", options(cycle), consult_failed,
-       "voq consult: The rule set is circular: a needs b needs a.\n"},
+       "voq: The rule set is circular: a needs b needs a.\n"},
   };
   for (const auto& c : cases) {
     messages.str({});
@@ -114,7 +124,7 @@ TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
   }
   messages.str({});
   EXPECT_EQ(consult(options(rules, partial)), consult_unanswered);
-  EXPECT_TRUE(messages.str().ends_with("voq consult: no answer for the question about aches\n"))
+  EXPECT_TRUE(messages.str().ends_with("voq: no answer for the question about aches\n"))
       << messages.str();
 }
 
@@ -130,6 +140,30 @@ TEST_F(ConsultCommandTest, ComparesWithTheExpectedResults) {
             "differs: flu expected 0.7, got 0.8\nmissing: measles\t1\nextra: cold\t0.5\n");
 }
 
+// "-" is standard input for a file to read and standard output for the record.
+TEST_F(ConsultCommandTest, ADashIsStandardInputOrOutput) {
+  const auto rules = file("flu.rul", flu_rules);
+  EXPECT_EQ(consult(options(rules, "-", "-"), "fever\ty\naches\tn\nchills\tn\n$temp\t37\n"),
+            consult_succeeded)
+      << messages.str();
+  EXPECT_EQ(out.str(), "fever\ty\naches\tn\nchills\tn\n$temp\t37\nflu\t0.8\ncold\t0.5\n");
+  out.str({});
+  const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
+  EXPECT_EQ(consult(options(rules, answers, {}, "-"), "flu\t0.8\ncold\t0.4\n"), consult_differs);
+  EXPECT_EQ(out.str(), "differs: cold expected 0.4, got 0.5\n");
+}
+
+// An answer whose text matches no question is most likely mistyped.
+TEST_F(ConsultCommandTest, WarnsOfAnswersForQuestionsNeverAsked) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto answers =
+      file("flu.answers", "fever\ty\nFever\tn\naches\tn\nchills\tn\n$temp\t37\n$tmp\t1\n");
+  EXPECT_EQ(consult(options(rules, answers)), consult_succeeded);
+  EXPECT_EQ(messages.str(),
+            "voq: warning: " + answers + ", line 2: no question asked about Fever\n" +
+                "voq: warning: " + answers + ", line 6: no question asked about $tmp\n");
+}
+
 TEST_F(ConsultCommandTest, TheJsonDocumentHoldsResultsAnswersAndTrace) {
   const auto rules = file("flu.rul", flu_rules);
   const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
@@ -143,6 +177,18 @@ TEST_F(ConsultCommandTest, TheJsonDocumentHoldsResultsAnswersAndTrace) {
   EXPECT_EQ(document["infer_summary"][1]["rule"]["kind"], "a");
   EXPECT_EQ(document["infer_summary"][1]["certainty"], 0.0);
   EXPECT_EQ(document["infer_summary"][2]["rule"]["premise1"], "temp < 38");
+  EXPECT_FALSE(document.contains("differences"));
+
+  // Certainties as the shell shows them; the differences inside the document.
+  out.str({});
+  const auto half = file("half.answers", "fever\ty\naches\t0.5\nchills\ty\n$temp\t37\n");
+  const auto expect = file("flu.expect", "flu\t0.86\ncold\t0.4\n");
+  ASSERT_EQ(consult(options(rules, half, {}, expect, true)), consult_differs);
+  EXPECT_NE(out.str().find("\"certainty\": 0.86\n"), std::string::npos) << out.str();
+  const auto compared = nlohmann::json::parse(out.str());
+  EXPECT_EQ(compared["differences"],
+            nlohmann::json::array({"differs: cold expected 0.4, got 0.5"}));
+  EXPECT_EQ(messages.str(), "");
 }
 
 // The shell session consult_save_after_run answered fever 0.5 and weight 120,
@@ -196,10 +242,26 @@ TEST_F(ConsultCommandTest, TestRunsEveryCaseOfAFolder) {
   file("drift.answers", "fever\tn\naches\tn\nchills\tn\n$temp\t37\n");
   file("drift.expect", "flu\t0.8\ncold\t0.5\n");
   file("alone.rul", flu_rules);
+  file("half.rul", flu_rules);
+  file("half.answers", "fever\ty\n");
   EXPECT_EQ(test_command(folder.string(), out, messages), consult_failed);
   EXPECT_EQ(out.str(),
-            "FAIL drift\n  differs: flu expected 0.8, got -0.8\nok flu\n1 passed, 1 failed\n");
+            "skip alone: no alone.answers and no alone.expect\n"
+            "FAIL drift\n  differs: flu expected 0.8, got -0.8\nok flu\n"
+            "skip half: no half.expect\n"
+            "1 passed, 1 failed, 2 skipped\n");
+  EXPECT_EQ(messages.str(), "");
   EXPECT_EQ(test_command((folder / "none").string(), out, messages), consult_usage_error);
+  EXPECT_EQ(messages.str(),
+            "voq: cannot read " + (folder / "none").string() + ": No such file or directory\n");
+}
+
+TEST_F(ConsultCommandTest, TestOfAFolderWithoutACaseIsAUsageError) {
+  file("alone.rul", flu_rules);
+  EXPECT_EQ(test_command(folder.string(), out, messages), consult_usage_error);
+  EXPECT_EQ(out.str(), "skip alone: no alone.answers and no alone.expect\n");
+  EXPECT_EQ(messages.str(), "voq: no test case in " + folder.string() +
+                                " (a case is NAME.rul with NAME.answers and NAME.expect)\n");
 }
 
 }  // namespace
