@@ -41,12 +41,6 @@ void tell_load_stopped(Console& console, const std::string& file_name, const Loa
   hit_any_key(console);
 }
 
-bool load_rule_file(KnowledgeBase& kb, Console& console, const std::string& file_name) {
-  const LoadResult result = load_tables(kb, file_name);
-  if (result.end == LoadEnd::stopped) tell_load_stopped(console, file_name, result);
-  return result.loaded();
-}
-
 // The editor shows code page 437 only; a file it cannot show whole is left
 // alone rather than cut short at the next save.
 std::optional<DecodedText> editable_text(Console& console, const std::string& file_name) {
@@ -76,6 +70,12 @@ std::string load_stopped_notice(std::string_view file_name, const LoadResult& re
   if (result.character == 0) return where + ": the lines from there on were not loaded.";
   return where + ", at the character " + code_point_name(result.character) +
          ", which code page 437 lacks: the lines from there on were not loaded.";
+}
+
+bool load_rule_set_file(KnowledgeBase& kb, Console& console, const std::string& file_name) {
+  const LoadResult result = load_tables(kb, file_name);
+  if (result.end == LoadEnd::stopped) tell_load_stopped(console, file_name, result);
+  return result.loaded();
 }
 
 std::optional<std::string> get_save_file_name(Console& console) {
@@ -114,7 +114,7 @@ bool edit_rule_set(KnowledgeBase& kb, Console& console) {
   if (!write_file(console, *file_name, encode_text_file(edited, file->encoding, converted)))
     return false;
   kb.clear_all_tables();
-  return load_rule_file(kb, console, *file_name);
+  return load_rule_set_file(kb, console, *file_name);
 }
 
 bool inspect_command(Services& services) {
@@ -129,7 +129,7 @@ bool save_command(Services& services) {
 
 bool load_command(Services& services) {
   const auto file_name = pick_rule_set(services.console);
-  return file_name && load_rule_file(services.kb, services.console, *file_name);
+  return file_name && load_rule_set_file(services.kb, services.console, *file_name);
 }
 
 bool edit_command(Services& services) {

@@ -17,6 +17,11 @@ struct Services;
 // notice are code page 437.
 std::string load_stopped_notice(std::string_view file_name, const LoadResult& result);
 
+// Loads the file into the tables as Load does; a load that stops with more
+// than blanks after the stop says so in the current window and waits for a
+// key. True when the whole file was loaded.
+bool load_rule_set_file(KnowledgeBase& kb, Console& console, const std::string& file_name);
+
 // The Save dialogue in window 10 "GET FILE NAME": the typed name followed by
 // ".rul", whatever the name holds. Empty on Esc; the window then stays in
 // place until the main loop brings the main window back.

@@ -1,10 +1,13 @@
 // The voq program: the shell on the terminal, or the same shell in scripted
-// mode with keys from a file and screen snapshots as output.
+// mode with keys from a file and screen snapshots as output, or one of the
+// subcommands that work without the screen.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -20,6 +23,7 @@
 #include "runtime/system_interpreter.h"
 #include "shell/consult_command.h"
 #include "shell/dispatch.h"
+#include "shell/file_error.h"
 #include "shell/main_loop.h"
 
 namespace voq {
@@ -32,6 +36,7 @@ constexpr int usage_error = 2;
 constexpr int keys_exhausted = 3;
 
 struct ShellOptions {
+  std::string rule_file;     // empty: start with an empty knowledge base
   std::string keys_file;     // empty: the terminal
   std::string screens_file;  // empty or "-": standard output
   bool attributes = false;
@@ -44,9 +49,10 @@ void show_fatal_error(const FatalError& fault) {
 // Runs the main loop to its end and gives the exit status. finish is called
 // first whatever the end, so the terminal is given back before a fatal
 // error's message is written.
-int run_shell(Services& services, const std::function<void()>& finish) {
+int run_shell(Services& services, const std::string& rule_file,
+              const std::function<void()>& finish) {
   try {
-    main_goal(services);
+    main_goal(services, rule_file);
     finish();
     return ended_from_menu;
   } catch (const EndOfInput&) {
@@ -63,19 +69,21 @@ int run_shell(Services& services, const std::function<void()>& finish) {
   }
 }
 
-int run_on_terminal() {
+int run_on_terminal(const ShellOptions& options) {
   KnowledgeBase kb;
   CursesTerminal terminal;
   ScreenConsole console(terminal, terminal);
   SystemCommandInterpreter interpreter(terminal, false);
   SystemPrintSpooler spooler(false);
   Services services{kb, console, interpreter, spooler};
-  return run_shell(services, [&terminal] { terminal.shutdown(); });
+  return run_shell(services, options.rule_file, [&terminal] { terminal.shutdown(); });
 }
 
 std::optional<std::string> script_text(const std::string& keys_file) {
   if (keys_file == "-")
     return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  std::error_code error;
+  if (std::filesystem::is_directory(keys_file, error)) return std::nullopt;
   std::ifstream file(keys_file, std::ios::binary);
   if (!file) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -88,7 +96,7 @@ std::optional<std::string> script_text(const std::string& keys_file) {
 int run_scripted(const ShellOptions& options) {
   const auto text = script_text(options.keys_file);
   if (!text) {
-    std::cerr << "voq: cannot read the key script " << options.keys_file << "\n";
+    std::cerr << "voq: " << cannot_read(options.keys_file) << "\n";
     return usage_error;
   }
   auto parsed = parse_key_script(*text);
@@ -102,7 +110,7 @@ int run_scripted(const ShellOptions& options) {
   if (!to_standard_output) {
     screens_file.open(options.screens_file, std::ios::binary | std::ios::trunc);
     if (!screens_file) {
-      std::cerr << "voq: cannot write the screens to " << options.screens_file << "\n";
+      std::cerr << "voq: " << cannot_write(options.screens_file, errno) << "\n";
       return usage_error;
     }
   }
@@ -113,18 +121,29 @@ int run_scripted(const ShellOptions& options) {
   SystemCommandInterpreter interpreter(display, true);
   SystemPrintSpooler spooler(true);
   Services services{kb, console, interpreter, spooler};
-  return run_shell(services, [&] {
+  return run_shell(services, options.rule_file, [&] {
     console.show();
     display.write_final();
   });
 }
 
+// The shell itself, once the rule file named at the start is known to be
+// there: a file that cannot be read is an error before the screen opens.
+int run_shell_program(const ShellOptions& options) {
+  std::error_code error;
+  if (!options.rule_file.empty() && !std::filesystem::is_regular_file(options.rule_file, error)) {
+    std::cerr << "voq: " << cannot_read(options.rule_file) << "\n";
+    return usage_error;
+  }
+  return options.keys_file.empty() ? run_on_terminal(options) : run_scripted(options);
+}
+
 void add_shell_options(CLI::App& app, ShellOptions& options) {
-  CLI::Option* keys =
-      app.add_option("--keys", options.keys_file,
-                     "Run without a terminal, taking the key presses from FILE (- for standard "
-                     "input)")
-          ->type_name("FILE");
+  app.add_option("RULES.rul", options.rule_file, "Start with this rule set loaded")->type_name("");
+  CLI::Option* keys = app.add_option("--keys", options.keys_file,
+                                     "Run without a terminal, taking the key presses from FILE "
+                                     "(- for standard input)")
+                          ->type_name("FILE");
   app.add_option("--screens", options.screens_file,
                  "With --keys: write the screen snapshots to OUT (- or absent: standard output)")
       ->type_name("OUT")
@@ -132,6 +151,10 @@ void add_shell_options(CLI::App& app, ShellOptions& options) {
   app.add_flag("--attrs", options.attributes,
                "With --keys: add the attributes of each screen to its snapshot")
       ->needs(keys);
+  app.footer(
+      "Exit status: 0 ended from the menu, 1 a fatal error, 2 a usage error or a rule\n"
+      "file that cannot be read, 3 the key script ran out (--keys).\n"
+      "Run 'voq COMMAND --help' for a subcommand; 'man voq' tells the whole story.");
 }
 
 // `voq consult RULES.rul ...`: a consultation answered from a file.
@@ -139,7 +162,7 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
   static ConsultOptions options;
   CLI::App* consult = app.add_subcommand(
       "consult", "Run a rule set without the screen: results as HYPOTHESIS<TAB>CERTAINTY lines");
-  consult->add_option("RULES", options.rules_file, "The rule file (.rul)")->required();
+  consult->add_option("RULES.rul", options.rules_file, "The rule file")->required()->type_name("");
   consult
       ->add_option("--answers", options.answers_file,
                    "Answers, one TEXT<TAB>ANSWER a line; $name answers a formula variable")
@@ -150,11 +173,17 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
       ->type_name("FILE");
   consult
       ->add_option("--expect", options.expect_file,
-                   "Compare with the expected HYPOTHESIS<TAB>CERTAINTY lines; print the "
-                   "differences (exit status 5 when there are any)")
+                   "Compare with the expected HYPOTHESIS<TAB>CERTAINTY lines and print the "
+                   "differences")
       ->type_name("FILE");
   consult->add_flag("--json", options.json,
-                    "One JSON document: results, answers used and the infer_summary trace");
+                    "One JSON document: results, answers used, the infer_summary trace and, "
+                    "with --expect, the differences");
+  consult->footer(
+      "FILE may be - for standard input (standard output for --record).\n"
+      "Exit status: 0 done, 1 a malformed rule file, a circular rule set or a refused\n"
+      "answer, 2 a file that cannot be read or wrong arguments, 4 standard input ended\n"
+      "at an open question, 5 the results differ from --expect.");
   consult->final_callback([&program] {
     program = [] { return consult_command(options, std::cin, std::cout, std::cerr); };
   });
@@ -164,10 +193,70 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
 void add_test_command(CLI::App& app, std::function<int()>& program) {
   static std::string folder;
   CLI::App* test = app.add_subcommand(
-      "test", "Run every NAME.rul of DIR that has NAME.answers and NAME.expect; ok/FAIL per case");
-  test->add_option("DIR", folder, "The folder of cases")->required();
+      "test", "Run the cases of DIR, each a NAME.rul with NAME.answers and NAME.expect");
+  test->add_option("DIR", folder, "The folder of cases")->required()->type_name("");
+  test->footer("Exit status: 0 every case passed, 1 a case failed, 2 no folder or no case.");
   test->final_callback(
       [&program] { program = [] { return test_command(folder, std::cout, std::cerr); }; });
+}
+
+// The subcommands, in the order --help lists them. Each adds itself to the
+// command line and, when chosen, sets the program to run: a new subcommand
+// is its function and one row here.
+using AddSubcommand = void (*)(CLI::App&, std::function<int()>&);
+constexpr AddSubcommand subcommands[] = {add_consult_command, add_test_command};
+
+// --help: each option with its argument, then its description wrapped to
+// fit 80 columns; no type or requirement badges.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(description_column); }
+
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (!option->nonpositional() || option->get_type_size() == 0) return {};
+    return " " + option->get_type_name();
+  }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    return wrapped(option->get_description());
+  }
+  std::string make_subcommand(const CLI::App* command) const override {
+    std::stringstream out;
+    CLI::detail::format_help(out, command->get_name(), wrapped(command->get_description()),
+                             description_column);
+    return out.str();
+  }
+
+ private:
+  static constexpr std::size_t description_column = 22;
+  static constexpr std::size_t line_width = 80;
+
+  // Words in lines that end before the right margin, joined by line feeds.
+  static std::string wrapped(const std::string& text) {
+    std::istringstream words(text);
+    std::string out, line;
+    for (std::string word; words >> word;) {
+      if (!line.empty() && description_column + line.size() + 1 + word.size() >= line_width) {
+        out += line + "\n";
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+  }
+};
+
+// A usage error: "voq: " and what is wrong, then the one-line usage of the
+// command that was being read.
+int report_usage_error(const CLI::App& app, const HelpFormatter& formatter,
+                       const CLI::ParseError& error) {
+  const CLI::App* command = &app;
+  std::string name = app.get_name();
+  while (!command->get_subcommands().empty()) {
+    command = command->get_subcommands().front();
+    name += " " + command->get_name();
+  }
+  std::cerr << "voq: " << error.what() << "\n" << formatter.make_usage(command, name) << std::flush;
+  return usage_error;
 }
 
 }  // namespace
@@ -175,23 +264,21 @@ void add_test_command(CLI::App& app, std::function<int()>& program) {
 
 int main(int argc, char** argv) {
   using namespace voq;
-  CLI::App app{"VOQ -- Expert System Development Shell"};
+  CLI::App app{"VOQ -- Expert System Development Shell", "voq"};
+  const auto formatter = std::make_shared<HelpFormatter>();
+  app.formatter(formatter);
   app.set_version_flag("--version", std::string("voq ") + VOQ_VERSION);
   ShellOptions options;
   add_shell_options(app, options);
-  // What the command line asks for. A subcommand (voq consult, voq test)
-  // registers itself on app here and replaces this in its parse callback.
-  std::function<int()> program = [&options] {
-    return options.keys_file.empty() ? run_on_terminal() : run_scripted(options);
-  };
-  add_consult_command(app, program);
-  add_test_command(app, program);
+  // What the command line asks for; a chosen subcommand replaces it.
+  std::function<int()> program = [&options] { return run_shell_program(options); };
+  for (AddSubcommand add : subcommands) add(app, program);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : usage_error;
+    if (error.get_exit_code() != 0) return report_usage_error(app, *formatter, error);
+    return app.exit(error);  // --help and --version
   }
   try {
     return program();

@@ -5,13 +5,15 @@
 #include "runtime/console.h"
 #include "runtime/terminal_io.h"
 #include "shell/dispatch.h"
+#include "shell/file_commands.h"
 
 namespace voq {
 
-void main_goal(Services& services) {
+void main_goal(Services& services, const std::string& rule_file) {
   Console& console = services.console;
   console.make_window(main_window, inverse_attribute, normal_attribute, main_window_title, 0, 0,
                       screen_rows, screen_columns);
+  if (!rule_file.empty()) load_rule_set_file(services.kb, console, rule_file);
   const std::vector<std::string> items = menu_items();
   for (;;) {
     // Selecting brings window 1 back to the front after commands that left

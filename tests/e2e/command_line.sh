@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The voq command line in scripted mode: exit statuses, where the snapshots
-# go, and usage errors that run nothing.
+# The voq command line: exit statuses, messages, where the snapshots go, and
+# usage errors that run nothing.
 #
 #   command_line.sh VOQ
 set -u
@@ -36,11 +36,43 @@ check() {
 }
 
 : >input
-check "unknown option" 2 "--bogus" -- --bogus
-check "--screens without --keys" 2 "--keys" -- --screens out
-check "--attrs without --keys" 2 "--keys" -- --attrs
-check "a key script that cannot be read" 2 "no-such-keys" -- --keys no-such-keys
+# A usage error: "voq: " and the fault, then the usage line of the command.
+usage_error() {
+  check "$1" 2 "^voq: $2" -- "${@:5}"
+  grep -q "^Usage: $3 " stderr || fail "no usage line \"$3\": $(cat stderr)"
+}
+usage_error "unknown option" "The following argument was not expected: --bogus" voq -- --bogus
+usage_error "--screens without --keys" "--screens requires --keys" voq -- --screens out
+usage_error "--attrs without --keys" "--attrs requires --keys" voq -- --attrs
+usage_error "consult without a rule file" "RULES.rul is required" "voq consult" -- consult
+usage_error "test with two folders" "The following argument was not expected: b" "voq test" -- \
+  test a b
 [[ -s stdout ]] && fail "a usage error wrote snapshots"
+
+# Errors about files: "voq: ", what failed, the file and the system's reason.
+mkdir folder
+printf 'hypothesis_node("h")\r\nvoq("s","n","h","pos","x","dummy","dummy",0.8)\r\nterminal_node("x")\r\n' >x.rul
+file_errors=(
+  "2|voq: cannot read nonexist.rul: No such file or directory$|nonexist.rul"
+  "2|voq: cannot read folder: Is a directory$|--keys folder"
+  "2|voq: cannot read no-such-keys: No such file or directory$|--keys no-such-keys"
+  "2|voq: cannot read nonexist.rul: No such file or directory$|consult nonexist.rul"
+  "2|voq: cannot read none: No such file or directory$|consult x.rul --answers none"
+  "2|voq: cannot write folder/no/record: No such file or directory$|consult x.rul --record folder/no/record"
+  "2|voq: cannot read none: No such file or directory$|test none"
+  "2|voq: no test case in folder |test folder"
+)
+for row in "${file_errors[@]}"; do
+  IFS='|' read -r status pattern arguments <<<"$row"
+  # shellcheck disable=SC2086 # the arguments are words
+  check "voq $arguments" "$status" "$pattern" -- $arguments
+done
+printf '<End>' >keys
+check "screens into a folder" 2 "^voq: cannot write folder: Is a directory$" -- \
+  --keys keys --screens folder
+
+printf 'a\n<Bogus>\n' >keys
+check "an unknown key name" 2 "^voq: keys, line 2: unknown key name <Bogus>$" -- --keys keys
 
 printf 'ab\n<Down>\ncaf\xe2\x82\xac\n' >keys
 check "a character outside code page 437" 2 "line 3" -- --keys keys --screens out
@@ -66,5 +98,17 @@ check "keys that run out" 3 "" -- --keys keys --attrs
 
 check "the version" 0 "" -- --version
 grep -q '^voq ' stdout || fail "no version line: $(cat stdout)"
+
+for command in "" consult test; do
+  # shellcheck disable=SC2086 # no command is no word
+  check "--help of voq $command" 0 "" -- $command --help
+  grep -q '^Exit status: 0 ' stdout || fail "the exit statuses are not listed"
+  [[ -z $(awk 'length > 79' stdout) ]] || fail "lines too long: $(awk 'length > 79' stdout)"
+done
+
+# The record to standard output, the answers from standard input.
+printf 'x\ty\n' >input
+check "--answers - and --record -" 0 "" -- consult x.rul --answers - --record -
+[[ $(cat stdout) == $'x\ty\nh\t0.8' ]] || fail "the record is not on standard output: $(cat stdout)"
 
 exit $failed
