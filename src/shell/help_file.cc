@@ -9,7 +9,7 @@ namespace voq {
 std::optional<std::filesystem::path> find_help_file(const std::filesystem::path& program) {
   std::filesystem::path candidates[] = {help_file_name, {}};
   if (!program.empty())
-    candidates[1] = program.parent_path() / ".." / "share" / "voq" / help_file_name;
+    candidates[1] = program.parent_path() / VOQ_DATA_FROM_BINARY / help_file_name;
   for (const auto& candidate : candidates) {
     std::error_code error;
     if (!candidate.empty() && std::filesystem::is_regular_file(candidate, error)) return candidate;

@@ -1,6 +1,6 @@
 // Where Help finds its text: voqshell.hlp in the current directory, else the
 // one installed with the program, in share/voq/ beside the bin/ folder that
-// holds the binary.
+// holds the binary (the path from one to the other is fixed at build time).
 #pragma once
 #include <filesystem>
 #include <optional>
