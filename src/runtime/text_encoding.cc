@@ -1,10 +1,14 @@
 // Telling code page 437 from UTF-8 and converting between them.
 #include "runtime/text_encoding.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "runtime/cp437.h"
@@ -12,8 +16,36 @@
 namespace voq {
 namespace {
 
-bool is_ascii(char byte) {
-  return static_cast<unsigned char>(byte) < 0x80;
+// The length of the front of the text that is ASCII, eight bytes at a time:
+// most of a rule file is, and this test is on the path of every load.
+std::size_t ascii_length(std::string_view text) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  std::size_t length = 0;
+  for (std::uint64_t word; length + 8 <= text.size(); length += 8) {
+    std::memcpy(&word, text.data() + length, 8);
+    if (word & high_bits) break;
+  }
+  while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+  return length;
+}
+
+// Every byte of an open file, read in blocks of the size the file has.
+std::optional<std::string> read_all(std::FILE* file) {
+  std::string bytes;
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode))
+    bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+  constexpr std::size_t block = 1 << 20;
+  for (;;) {
+    const std::size_t size = bytes.size();
+    const std::size_t wanted = std::max(bytes.capacity(), size + block) - size;
+    bytes.resize(size + wanted);
+    const std::size_t read = std::fread(bytes.data() + size, 1, wanted, file);
+    bytes.resize(size + read);
+    if (read < wanted) break;  // the end, or an error
+  }
+  if (std::ferror(file)) return std::nullopt;
+  return bytes;
 }
 
 // What a character of a UTF-8 text becomes when code page 437 lacks it.
@@ -51,8 +83,7 @@ DecodedText utf8_text(std::string_view bytes, Missing missing) {
 TextEncoding encoding_of(std::string_view bytes) {
   bool multi_byte = false;
   while (!bytes.empty()) {
-    const auto ascii_end = std::find_if_not(bytes.begin(), bytes.end(), is_ascii);
-    bytes.remove_prefix(ascii_end - bytes.begin());
+    bytes.remove_prefix(ascii_length(bytes));
     if (bytes.empty()) break;
     if (!take_utf8(bytes)) return TextEncoding::cp437;
     multi_byte = true;
@@ -80,11 +111,12 @@ std::string_view encode_text_file(std::string_view cp437_text, TextEncoding enco
 std::optional<DecodedText> read_text_file(const std::string& name) {
   std::error_code error;
   if (std::filesystem::is_directory(name, error)) return std::nullopt;
-  std::ifstream file(name, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"),
+                                                             &std::fclose);
   if (!file) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return decode_text_file(std::move(bytes));
+  auto bytes = read_all(file.get());
+  if (!bytes) return std::nullopt;
+  return decode_text_file(std::move(*bytes));
 }
 
 }  // namespace voq
