@@ -20,6 +20,7 @@
 #include "runtime/cp437.h"
 #include "runtime/files.h"
 #include "runtime/number_text.h"
+#include "runtime/text_encoding.h"
 #include "shell/batch_console.h"
 #include "shell/expected_results.h"
 #include "shell/file_commands.h"
@@ -56,14 +57,15 @@ std::string shown_name(const std::string& name) {
   return name == standard_stream ? "standard input" : utf8_to_cp437(name);
 }
 
-// The UTF-8 text of an input file, or of standard input for "-", in code
-// page 437.
+// The text of an input file, or of standard input for "-", in code page
+// 437. A character the code page lacks becomes "?", which no answer or
+// certainty is, so "5 €" is refused instead of read as 5.
 std::optional<std::string> utf8_file(const std::string& name, std::istream& in) {
   if (name == standard_stream)
-    return utf8_to_cp437(std::string(std::istreambuf_iterator<char>(in), {}));
+    return decode_text_for_viewing(std::string(std::istreambuf_iterator<char>(in), {}));
   auto text = read_file(name);
   if (!text) return std::nullopt;
-  return utf8_to_cp437(*text);
+  return decode_text_for_viewing(std::move(*text));
 }
 
 InputsReading read_inputs(const ConsultOptions& options, std::istream& in) {

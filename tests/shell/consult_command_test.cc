@@ -83,6 +83,7 @@ TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
                           "voq(\"s\",\"r\",\"b\",\"pos\",\"a\",\"dummy\",\"dummy\",1)\r\n");
   const auto broken = file("broken.rul", "hypothesis_node(\"a\")\r\nvoq(\"s\", \"r\")\r\nx\r\n");
   const auto refused = file("refused.answers", "# header\nfever\tyes\n");
+  const auto euro = file("euro.answers", "fever\t0.5 \xE2\x82\xAC\n");
   const auto partial = file("partial.answers", "fever\ty\n");
   const auto bad = file("bad.answers", "fever y\n");
   const auto full = file("full.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
@@ -114,6 +115,8 @@ TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
        "voq: " + refused +
            ", line 2: the answer yes was refused by the question about "
            "fever\n"},
+      {"an answer with a character the code page lacks", options(rules, euro), consult_failed,
+       "voq: " + euro + ", line 1: the answer 0.5 ? was refused by the question about fever\n"},
       {"cycle", options(cycle), consult_failed,
        "voq: The rule set is circular: a needs b needs a.\n"},
   };
