@@ -376,7 +376,11 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
     if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
     return {nothing_lost(line, lines) ? LoadEnd::failed : LoadEnd::stopped, number};
   }
-  if (file->stop_line != 0) return {LoadEnd::stopped, file->stop_line, file->stop_character};
+  if (file->stop_line != 0) {  // a character the code page lacks
+    LoadResult stopped{LoadEnd::stopped, file->stop_line};
+    stopped.character = file->stop_character;
+    return stopped;
+  }
   return {number > 0 ? LoadEnd::loaded : LoadEnd::failed, 0};
 }
 
