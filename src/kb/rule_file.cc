@@ -359,8 +359,7 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
     }
   });
   std::string converted;
-  return write_file(console, file_name,
-                    encode_text_file(text.text(), kb.file_encoding, converted));
+  return write_file(console, file_name, encode_text_file(text.text(), kb.file_encoding, converted));
 }
 
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {

@@ -11,8 +11,9 @@ namespace voq {
 class Console;
 
 // Writes every fact of the thirteen tables to the file, replacing it
-// atomically, in the encoding the rule set was read in (kb.file_encoding). False when the file cannot be written; the console then names
-// the file and waits for a key, and an existing file is left as it was.
+// atomically, in the encoding the rule set was read in (kb.file_encoding).
+// False when the file cannot be written; the console then names the file
+// and waits for a key, and an existing file is left as it was.
 bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name);
 
 // How a load ended.

@@ -323,8 +323,8 @@ TEST_F(RuleFile, ReadsUtf8AndCodePage437AndWritesEachBackInItsOwnEncoding) {
     KnowledgeBase& kb = loaded[&twin - twins];
     EXPECT_TRUE(load_tables(kb, (fixtures / twin.fixture).string()).loaded()) << twin.fixture;
     EXPECT_EQ(kb.file_encoding, twin.encoding) << twin.fixture;
-    EXPECT_EQ(terminals(kb), (std::vector<std::string>{"le voyant est \x82teint",
-                                                       "il fait tr\x8As froid"}));
+    EXPECT_EQ(terminals(kb),
+              (std::vector<std::string>{"le voyant est \x82teint", "il fait tr\x8As froid"}));
     ASSERT_TRUE(save(kb, "saved.rul"));
     EXPECT_EQ(bytes_of(path("saved.rul")), bytes_of(fixtures / twin.fixture)) << twin.fixture;
   }

@@ -26,8 +26,8 @@ struct InstalledTree {
 
 TEST(HelpFile, TheCurrentFolderComesFirstThenTheInstalledFile) {
   InstalledTree tree;
-  EXPECT_EQ(find_help_file(tree.program), fs::path(tree.program.parent_path() / ".." / "share" /
-                                                   "voq" / help_file_name));
+  EXPECT_EQ(find_help_file(tree.program),
+            fs::path(tree.program.parent_path() / ".." / "share" / "voq" / help_file_name));
   make_file(help_file_name, "here");
   EXPECT_EQ(find_help_file(tree.program), fs::path(help_file_name));
   fs::remove(help_file_name);
