@@ -59,11 +59,17 @@ DecodedText utf8_text(std::string_view bytes, Missing missing) {
   std::size_t line = 1;
   std::size_t line_start = 0;  // in decoded.text
   while (!bytes.empty()) {
-    const char32_t code_point = *take_utf8(bytes);  // checked valid beforehand
-    if (code_point == '\n') {
-      ++line;
-      line_start = decoded.text.size() + 1;
+    // ASCII stands for itself and goes over in runs; only the line feeds in
+    // it are counted.
+    const std::string_view ascii = bytes.substr(0, ascii_length(bytes));
+    if (const std::size_t last_feed = ascii.rfind('\n'); last_feed != std::string_view::npos) {
+      line += std::count(ascii.begin(), ascii.end(), '\n');
+      line_start = decoded.text.size() + last_feed + 1;
     }
+    decoded.text.append(ascii);
+    bytes.remove_prefix(ascii.size());
+    if (bytes.empty()) break;
+    const char32_t code_point = *take_utf8(bytes);  // checked valid beforehand
     if (const auto byte = unicode_to_cp437(code_point)) {
       decoded.text += static_cast<char>(*byte);
     } else if (missing == Missing::show_question_mark) {

@@ -47,6 +47,9 @@ TEST(TextEncoding, StopsBeforeTheFirstLineHoldingACharacterTheCodePageLacks) {
   EXPECT_EQ(decoded.stop_line, 2u);
   EXPECT_EQ(decoded.stop_character, U'\u20AC');
   EXPECT_EQ(decode_text_file("\xC5\x90").stop_line, 1u);  // Ő on the first line
+  const DecodedText late = decode_text_file("\xC3\xA9\nlong ascii line\nmore\nx \xC5\x90 y\nz\n");
+  EXPECT_EQ(late.text, "\x82\nlong ascii line\nmore\n");
+  EXPECT_EQ(late.stop_line, 4u);
   EXPECT_EQ(decode_text_for_viewing("caf\xC3\xA9 \xE2\x82\xAC\nok"), "caf\x82 ?\nok");
 }
 
