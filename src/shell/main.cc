@@ -21,6 +21,7 @@
 #include "shell/consult_command.h"
 #include "shell/dispatch.h"
 #include "shell/main_loop.h"
+#include "tools/tool_cli.h"
 
 namespace voq {
 namespace {
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
   };
   add_consult_command(app, program);
   add_test_command(app, program);
+  add_tool_commands(app, program);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
