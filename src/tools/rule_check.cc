@@ -61,6 +61,30 @@ std::map<std::string, std::pair<std::string, std::size_t>> defined_twins(const R
   return twins;
 }
 
+// Whether the two keys differ by one character put in, left out or changed.
+bool one_edit_apart(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t front = 0;
+  while (front < a.size() && a[front] == b[front]) ++front;
+  const std::size_t skip_a = a.size() == b.size() ? 1 : 0;
+  return a.substr(std::min(front + skip_a, a.size())) == b.substr(front + 1);
+}
+
+// The text a premise key most likely meant: its near twin, else a text one
+// typing slip away (a missing plural s, say); short keys are left alone, as
+// too many texts lie one slip apart.
+const std::pair<std::string, std::size_t>* meant_text(
+    const std::map<std::string, std::pair<std::string, std::size_t>>& twins,
+    const std::string& key) {
+  if (key.empty()) return nullptr;
+  if (auto twin = twins.find(key); twin != twins.end()) return &twin->second;
+  if (key.size() < 4) return nullptr;
+  for (const auto& [other, text] : twins)
+    if (one_edit_apart(key, other)) return &text;
+  return nullptr;
+}
+
 void check_malformed(Checker& check) {
   if (check.model.malformed)
     check.error(check.model.malformed->line,
@@ -107,9 +131,9 @@ void check_premises(Checker& check, const Implication& rule,
     std::string message = "the premise " + quoted_text(premise.text) +
                           " is concluded by no implication and is not a terminal node: it never "
                           "gets a certainty";
-    if (auto twin = twins.find(twin_key(premise.text)); twin != twins.end())
-      message += "; did you mean " + quoted_text(twin->second.first) + " (line " +
-                 std::to_string(twin->second.second) + ")?";
+    if (const auto* twin = meant_text(twins, twin_key(premise.text)))
+      message += "; did you mean " + quoted_text(twin->first) + " (line " +
+                 std::to_string(twin->second) + ")?";
     check.error(rule.line, message);
   }
 }

@@ -29,7 +29,7 @@ std::string dot_text(std::string_view text) {
 }
 
 std::string node_shape(const RuleNetwork& network, std::string_view text) {
-  if (network.is_hypothesis(text)) return "shape=box, peripheries=2";
+  if (network.is_hypothesis(text)) return "shape=box, style=filled, peripheries=2";
   if (network.is_terminal(text)) return "shape=box, style=\"rounded,filled\"";
   if (network.is_concluded(text)) return "shape=ellipse, style=filled";
   return "shape=ellipse, style=\"dashed,filled\", color=red";
