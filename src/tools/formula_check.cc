@@ -11,6 +11,7 @@
 #include "relnevl1/relational_expression.h"
 #include "relnevl1/tokenizer.h"
 #include "runtime/number_text.h"
+#include "tools/rule_network.h"
 
 namespace voq {
 namespace {
@@ -25,7 +26,7 @@ bool is_binary_operator(std::string_view token) {
   return token == "+" || token == "-" || token == "*" || token == "/";
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return quoted_text(text); }
 
 // An operand on the walk's stack: its value when the side fixes it without
 // any variable, else unknown.

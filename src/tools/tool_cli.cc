@@ -2,7 +2,6 @@
 #include "tools/tool_cli.h"
 
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "tools/tool_commands.h"
@@ -13,9 +12,11 @@ namespace {
 void add_check(CLI::App& app, std::function<int()>& program) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* check = app.add_subcommand(
-      "check",
-      "Find the mistakes of rule files without running them; one FILE:LINE: error|warning: "
-      "message line per finding (exit status 0 no error, 1 errors, 2 a file cannot be read)");
+      "check", "Find the mistakes of rule files without running them, one FILE:LINE: line each");
+  check->footer(
+      "Each finding is a line FILE:LINE: error|warning: message, in file order.\n"
+      "Exit status: 0 no error (warnings allowed), 1 an error, 2 wrong arguments or a file that "
+      "cannot be read.");
   check->add_option("RULES", options->files, "The rule files (.rul)")->required();
   check->add_flag("--json", options->json, "The findings as one JSON array");
   check->final_callback([&program, options] {
@@ -30,6 +31,10 @@ void add_answers_option(CLI::App& command, NetworkOptions& options) {
       ->type_name("FILE");
 }
 
+constexpr const char* network_statuses =
+    "Exit status: 0 done, 1 the rule file stops at a malformed line or the consultation with the "
+    "answers cannot run to its end, 2 wrong arguments or a file that cannot be read.";
+
 void add_graph(CLI::App& app, std::function<int()>& program) {
   auto options = std::make_shared<NetworkOptions>();
   CLI::App* graph = app.add_subcommand(
@@ -38,6 +43,7 @@ void add_graph(CLI::App& app, std::function<int()>& program) {
       "dot -Tsvg)");
   graph->add_option("RULES", options->rules_file, "The rule file (.rul)")->required();
   add_answers_option(*graph, *options);
+  graph->footer(network_statuses);
   graph->final_callback([&program, options] {
     program = [options] { return graph_command(*options, std::cout, std::cerr); };
   });
@@ -49,15 +55,17 @@ void add_tree(CLI::App& app, std::function<int()>& program) {
       "tree", "The rule network as an indented tree from each hypothesis down to its terminals");
   tree->add_option("RULES", options->rules_file, "The rule file (.rul)")->required();
   add_answers_option(*tree, *options);
-  const std::map<std::string, LinesChoice> choices = {{"auto", LinesChoice::from_locale},
-                                                      {"box", LinesChoice::box_drawing},
-                                                      {"ascii", LinesChoice::ascii}};
-  tree->add_option("--lines", options->lines,
+  tree->footer(network_statuses);
+  auto lines = std::make_shared<std::string>("auto");
+  tree->add_option("--lines", *lines,
                    "Branches in box-drawing characters or ASCII; auto (the default) takes "
                    "box-drawing when the locale is UTF-8")
-      ->transform(CLI::CheckedTransformer(choices))
-      ->type_name("auto|box|ascii");
-  tree->final_callback([&program, options] {
+      ->check(CLI::IsMember({"auto", "box", "ascii"}))
+      ->type_name("WHICH");
+  tree->final_callback([&program, options, lines] {
+    options->lines = *lines == "box"     ? LinesChoice::box_drawing
+                     : *lines == "ascii" ? LinesChoice::ascii
+                                         : LinesChoice::from_locale;
     program = [options] { return tree_command(*options, std::cout, std::cerr); };
   });
 }
