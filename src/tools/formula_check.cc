@@ -26,7 +26,9 @@ bool is_binary_operator(std::string_view token) {
   return token == "+" || token == "-" || token == "*" || token == "/";
 }
 
-std::string quoted(std::string_view text) { return quoted_text(text); }
+std::string quoted(std::string_view text) {
+  return quoted_text(text);
+}
 
 // An operand on the walk's stack: its value when the side fixes it without
 // any variable, else unknown.
@@ -92,8 +94,7 @@ class PostfixWalk {
     auto x = pop();
     auto y = x ? pop() : std::nullopt;
     if (!y) return fail("in the " + where_ + " the operator " + quoted(name) + " lacks an operand");
-    if (name == "/" && *x && **x == 0.0)
-      return fail("the " + where_ + " divides by zero");
+    if (name == "/" && *x && **x == 0.0) return fail("the " + where_ + " divides by zero");
     if (!*x || !*y) return push(std::nullopt);
     return push(binary_value(name, **y, **x));
   }
@@ -106,8 +107,7 @@ class PostfixWalk {
   }
 
   std::string unknown_operator_message(const std::string& name) const {
-    if (name == "(" || name == ")")
-      return "the " + where_ + " has an unmatched " + quoted(name);
+    if (name == "(" || name == ")") return "the " + where_ + " has an unmatched " + quoted(name);
     if (is_relational_character(name))
       return "the " + where_ + " holds a second relational operator " + quoted(name);
     return "the " + where_ + " holds " + quoted(name) + ", which is not an operator";
@@ -142,8 +142,8 @@ std::vector<FormulaFault> FormulaChecker::formula_faults(std::string_view formul
     faults.push_back(*fault);
     return faults;
   }
-  for (const auto& [side, where] : {std::pair{relation.left, "left side"},
-                                    std::pair{relation.right, "right side"}}) {
+  for (const auto& [side, where] :
+       {std::pair{relation.left, "left side"}, std::pair{relation.right, "right side"}}) {
     for (FormulaFault& fault : side_faults(expand_definitions(kb_, side), where)) {
       faults.push_back(std::move(fault));
       if (faults.back().error) return faults;

@@ -75,8 +75,8 @@ CertaintiesReading consultation_certainties(const std::string& rules_file,
   KnowledgeBase kb;
   const LoadResult load = load_tables(kb, rules_file);
   if (load.end == LoadEnd::stopped)
-    return {std::nullopt, "the load of " + rules_file + " stops at line " +
-                              std::to_string(load.line)};
+    return {std::nullopt,
+            "the load of " + rules_file + " stops at line " + std::to_string(load.line)};
   if (auto stop = consult(kb, *answers.answers, answers_file)) return {std::nullopt, *stop};
   NodeCertainties certainties;
   for (const std::string& node : nodes)

@@ -33,7 +33,9 @@ struct Checker {
   }
 };
 
-bool is_polarity(std::string_view text) { return text == positive || text == negative; }
+bool is_polarity(std::string_view text) {
+  return text == positive || text == negative;
+}
 
 // Letter case, blanks and punctuation dropped: texts with the same key are
 // near twins. Letters above 127 count as letters.
@@ -141,8 +143,8 @@ void check_premises(Checker& check, const Implication& rule,
 void check_formula(Checker& check, FormulaChecker& formulas, const Implication& rule) {
   if (!is_formula(rule) || !is_applied(rule)) return;
   for (const FormulaFault& fault : formulas.formula_faults(rule.premise1))
-    check.findings.push_back(
-        {rule.line, fault.error, "the formula " + quoted_text(rule.premise1) + ": " + fault.message});
+    check.findings.push_back({rule.line, fault.error,
+                              "the formula " + quoted_text(rule.premise1) + ": " + fault.message});
 }
 
 // The fields the engine reads: the premise-2 fields of a simple or formula
@@ -235,7 +237,8 @@ void check_general_formulas(Checker& check) {
           {formula.line, fault.error, "the general formula " + name + ": " + fault.message});
     auto [first, added] = first_line.try_emplace(formula.name, formula.line);
     if (!added)
-      check.warning(formula.line, "the general formula " + name + " is never used: the one on line " +
+      check.warning(formula.line, "the general formula " + name +
+                                      " is never used: the one on line " +
                                       std::to_string(first->second) + " has the same name");
     else if (!in_formulas.contains(formula.name) && in_expressions.contains(formula.name))
       check.warning(formula.line, "the general formula " + name +
@@ -292,7 +295,8 @@ class CycleSearch {
     state_[node] = State::on_path;
     Step step{node, {}, 0};
     for (const Implication* rule : check_.network.implications_of(node))
-      for (const Premise& premise : node_premises(*rule)) step.links.emplace_back(premise.text, rule);
+      for (const Premise& premise : node_premises(*rule))
+        step.links.emplace_back(premise.text, rule);
     path.push_back(std::move(step));
   }
 

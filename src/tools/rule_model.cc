@@ -13,7 +13,9 @@ namespace voq {
 namespace {
 
 // What is wrong in a line that stopped the load.
-std::string malformed_reason(const LoadResult&) { return "this line is not a well-formed fact"; }
+std::string malformed_reason(const LoadResult&) {
+  return "this line is not a well-formed fact";
+}
 
 bool is_name_end(char character) {
   return character == '(' || character == ',' || character == ')' || character == ']';
@@ -53,8 +55,9 @@ std::size_t line_of(const LinesOfTables& lines, std::string_view table, std::siz
 }
 
 Implication implication_of(const VoqRecord& rule, std::size_t line) {
-  return {rule.kind,     rule.reversibility, rule.conclusion, rule.polarity1, rule.premise1,
-          rule.polarity2, rule.premise2,     rule.certainty,  line};
+  return {rule.kind,      rule.reversibility, rule.conclusion,
+          rule.polarity1, rule.premise1,      rule.polarity2,
+          rule.premise2,  rule.certainty,     line};
 }
 
 template <class Fact, class Make>
@@ -94,7 +97,8 @@ std::optional<RuleModel> read_rule_model(const std::string& file_name) {
   KnowledgeBase kb;
   const LoadResult load = load_tables(kb, file_name);
   RuleModel model = model_of(kb, lines_of_tables(*text, load.line));
-  if (load.end == LoadEnd::stopped) model.malformed = MalformedLine{load.line, malformed_reason(load)};
+  if (load.end == LoadEnd::stopped)
+    model.malformed = MalformedLine{load.line, malformed_reason(load)};
   model.empty_file = load.end == LoadEnd::failed && load.line <= 1;
   return model;
 }

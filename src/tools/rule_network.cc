@@ -17,7 +17,9 @@ std::size_t kind_rank(std::string_view kind) {
 
 }  // namespace
 
-bool is_formula(const Implication& implication) { return implication.kind == formula_kind; }
+bool is_formula(const Implication& implication) {
+  return implication.kind == formula_kind;
+}
 
 bool is_junction(const Implication& implication) {
   return implication.kind == and_kind || implication.kind == or_kind;
@@ -29,7 +31,9 @@ bool is_applied(const Implication& implication) {
   return implication.kind == simple_kind || is_junction(implication);
 }
 
-bool is_negated(std::string_view polarity) { return polarity == negative; }
+bool is_negated(std::string_view polarity) {
+  return polarity == negative;
+}
 
 std::vector<Premise> node_premises(const Implication& implication) {
   if (is_formula(implication) || !is_applied(implication)) return {};

@@ -2,10 +2,10 @@
 // rule set needs no deep recursion.
 #include "tools/rule_tree.h"
 
+#include <langinfo.h>
 #include <algorithm>
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
 #include <map>
 #include <set>
 
@@ -28,9 +28,9 @@ constexpr Branches ascii_branches = {"|-- ", "`-- ", "|   ", "    "};
 
 // One line still to write: a node, or a rule under its conclusion.
 struct Pending {
-  std::string lead;      // the branches before the line
-  std::string indent;    // the branches before the lines under it
-  std::string label;     // UTF-8, what stands before a node's text
+  std::string lead;       // the branches before the line
+  std::string indent;     // the branches before the lines under it
+  std::string label;      // UTF-8, what stands before a node's text
   std::string_view node;  // empty for an AND, OR or formula rule line
   const Implication* rule = nullptr;
   std::size_t depth = 0;  // how many nodes stand above it
@@ -48,7 +48,9 @@ std::string rule_label(const Implication& rule) {
          cp437_to_utf8(rule.reversibility) + "] ";
 }
 
-std::string not_label(std::string_view polarity) { return is_negated(polarity) ? "NOT " : ""; }
+std::string not_label(std::string_view polarity) {
+  return is_negated(polarity) ? "NOT " : "";
+}
 
 class TreeWriter {
  public:
@@ -99,7 +101,10 @@ class TreeWriter {
   Pending rule_line(const Pending& above, const Implication& rule, bool last) {
     Pending line{above.indent + std::string(last ? branches_.last : branches_.middle),
                  above.indent + std::string(last ? branches_.after_last : branches_.through),
-                 rule_label(rule), {}, &rule, above.depth + 1};
+                 rule_label(rule),
+                 {},
+                 &rule,
+                 above.depth + 1};
     if (is_formula(rule)) {
       line.label += not_label(rule.polarity1);
     } else if (!is_junction(rule)) {
@@ -150,12 +155,10 @@ class TreeWriter {
 TreeLines terminal_tree_lines() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  return codeset && std::strcmp(codeset, "UTF-8") == 0 ? TreeLines::box_drawing
-                                                       : TreeLines::ascii;
+  return codeset && std::strcmp(codeset, "UTF-8") == 0 ? TreeLines::box_drawing : TreeLines::ascii;
 }
 
-std::string rule_tree(const RuleModel& model, TreeLines lines,
-                      const NodeCertainties* certainties) {
+std::string rule_tree(const RuleModel& model, TreeLines lines, const NodeCertainties* certainties) {
   return TreeWriter(model, lines == TreeLines::box_drawing ? box_branches : ascii_branches,
                     certainties)
       .text();

@@ -25,9 +25,10 @@ void add_check(CLI::App& app, std::function<int()>& program) {
 }
 
 void add_answers_option(CLI::App& command, NetworkOptions& options) {
-  command.add_option("--answers", options.answers_file,
-                     "Run the consultation with these answers (TEXT<TAB>ANSWER lines, as for "
-                     "voq consult) and show every node's certainty")
+  command
+      .add_option("--answers", options.answers_file,
+                  "Run the consultation with these answers (TEXT<TAB>ANSWER lines, as for "
+                  "voq consult) and show every node's certainty")
       ->type_name("FILE");
 }
 

@@ -10,7 +10,8 @@ namespace voq {
 
 // Exit statuses of the three commands.
 constexpr int tool_succeeded = 0;
-constexpr int tool_found_error = 1;  // check: an error found; graph, tree: the rule set cannot be shown
+constexpr int tool_found_error =
+    1;  // check: an error found; graph, tree: the rule set cannot be shown
 constexpr int tool_usage_error = 2;  // wrong arguments or a file that cannot be read
 
 struct CheckOptions {
@@ -28,7 +29,7 @@ enum class LinesChoice { from_locale, box_drawing, ascii };
 
 struct NetworkOptions {
   std::string rules_file;
-  std::string answers_file;  // empty: no consultation, no certainties
+  std::string answers_file;                      // empty: no consultation, no certainties
   LinesChoice lines = LinesChoice::from_locale;  // the tree's branches
 };
 

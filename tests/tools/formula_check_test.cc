@@ -19,12 +19,15 @@ TEST(FormulaChecker, FindsWhatEvaluationWouldStumbleOn) {
   } cases[] = {
       {"weight / (height * height) >= 25", ""},
       {"-x + 2 * y < 10", ""},
-      {"x / -y = 2(3)", "W: the right side holds operands with no operator between them (such as "
-                        "2(3)): only the last one counts\n"},
-      {"temp >> 60", "E: the relational operator \">>\" is not one of =, <, >, <=, >=: the formula "
-                     "never holds\n"},
-      {"x => 10", "E: the relational operator \"=>\" is not one of =, <, >, <=, >=: the formula "
-                  "never holds\n"},
+      {"x / -y = 2(3)",
+       "W: the right side holds operands with no operator between them (such as "
+       "2(3)): only the last one counts\n"},
+      {"temp >> 60",
+       "E: the relational operator \">>\" is not one of =, <, >, <=, >=: the formula "
+       "never holds\n"},
+      {"x => 10",
+       "E: the relational operator \"=>\" is not one of =, <, >, <=, >=: the formula "
+       "never holds\n"},
       {"x + 1", "E: no relational operator (=, <, >, <=, >=): the formula always fails\n"},
       {"x >", "E: the right side is empty\n"},
       {"= 5", "E: the left side is empty\n"},
@@ -44,7 +47,8 @@ TEST(FormulaChecker, FindsWhatEvaluationWouldStumbleOn) {
       {"5 / 0 > (", "E: the left side divides by zero\n"},
   };
   FormulaChecker checker({});
-  for (const auto& c : cases) EXPECT_EQ(faults_text(checker.formula_faults(c.formula)), c.faults) << c.formula;
+  for (const auto& c : cases)
+    EXPECT_EQ(faults_text(checker.formula_faults(c.formula)), c.faults) << c.formula;
 }
 
 TEST(FormulaChecker, ExpandsGeneralFormulasAsEvaluationDoes) {
@@ -53,7 +57,8 @@ TEST(FormulaChecker, ExpandsGeneralFormulasAsEvaluationDoes) {
                           {"Broken", "a +", 3},
                           {"less", "a < b", 4}});
   EXPECT_EQ(faults_text(checker.formula_faults("bmi >= 25")), "");
-  EXPECT_EQ(faults_text(checker.formula_faults("x / zero > 1")), "E: the left side divides by zero\n");
+  EXPECT_EQ(faults_text(checker.formula_faults("x / zero > 1")),
+            "E: the left side divides by zero\n");
   EXPECT_EQ(faults_text(checker.formula_faults("Broken > 1")),
             "E: in the left side the operator \"+\" lacks an operand\n");
   EXPECT_EQ(faults_text(checker.formula_faults("broken > 1")), "");  // letter case counts

@@ -11,10 +11,10 @@ const std::string examples = VOQ_EXAMPLES;
 
 // The hypotheses get exactly what `voq consult` gives them (car.expect).
 TEST(ConsultationCertainties, GivesEachNodeTheEnginesCertainty) {
-  const auto reading =
-      consultation_certainties(examples + "/car.rul", examples + "/car.answers",
-                               {"the battery is flat", "the starter motor is faulty",
-                                "the car is out of fuel", "the headlights are dim", "no such node"});
+  const auto reading = consultation_certainties(
+      examples + "/car.rul", examples + "/car.answers",
+      {"the battery is flat", "the starter motor is faulty", "the car is out of fuel",
+       "the headlights are dim", "no such node"});
   ASSERT_TRUE(reading.certainties.has_value()) << reading.error;
   const NodeCertainties expected = {{"the battery is flat", 0.88},
                                     {"the starter motor is faulty", 0},
@@ -39,8 +39,9 @@ TEST(ConsultationCertainties, SaysWhyTheConsultationCannotGiveThem) {
     std::string answers, error;
   } cases[] = {
       {"none.answers", "the answers file gives no answer for the question about fever"},
-      {"bad.answers", "bad.answers, line 1: the answer perhaps was refused by the question about "
-                      "fever"},
+      {"bad.answers",
+       "bad.answers, line 1: the answer perhaps was refused by the question about "
+       "fever"},
   };
   for (const auto& c : cases) {
     const auto reading = consultation_certainties("flu.rul", c.answers, {"flu"});

@@ -42,7 +42,8 @@ TEST_F(CheckTest, ReportsEachKindOfFindingOnItsLine) {
       // The issue's own example: a plural s typed in one place only.
       {"premise.rul",
        "hypothesis_node(\"print queue stuck\")\n"
-       "voq(\"s\",\"r\",\"print queue stuck\",\"pos\",\"print jobs vanish\",\"dummy\",\"dummy\",0.8)\n"
+       "voq(\"s\",\"r\",\"print queue stuck\",\"pos\",\"print jobs "
+       "vanish\",\"dummy\",\"dummy\",0.8)\n"
        "voq(\"s\",\"r\",\"print queue stuck\",\"pos\",\"Paper jam!\",\"dummy\",\"dummy\",0.5)\n"
        "voq(\"s\",\"r\",\"print queue stuck\",\"pos\",\"toner low\",\"dummy\",\"dummy\",0.5)\n"
        "terminal_node(\"print job vanish\")\n"
@@ -83,14 +84,17 @@ TEST_F(CheckTest, ReportsEachKindOfFindingOnItsLine) {
        "applied\n"
        "vocabulary.rul:3: error: the reversibility \"R\" is neither r nor n: the implication never "
        "gives a certainty\n"
-       "vocabulary.rul:4: error: the polarity \"yes\" is neither pos nor neg: the implication never "
+       "vocabulary.rul:4: error: the polarity \"yes\" is neither pos nor neg: the implication "
+       "never "
        "gives a certainty\n"
        "vocabulary.rul:4: error: the rule certainty 1.5 lies outside -1..1\n"
-       "vocabulary.rul:5: error: the second polarity \"dummy\" makes the second premise count as 0\n"
+       "vocabulary.rul:5: error: the second polarity \"dummy\" makes the second premise count as "
+       "0\n"
        "vocabulary.rul:5: error: the rule certainty -2 lies outside -1..1\n"
        "vocabulary.rul:6: error: a formula implication whose premise-2 fields are not \"dummy\" is "
        "never applied\n"
-       "vocabulary.rul:7: error: the polarity \"Neg\" is neither pos nor neg: the implication never "
+       "vocabulary.rul:7: error: the polarity \"Neg\" is neither pos nor neg: the implication "
+       "never "
        "gives a certainty\n"},
       {"formulas.rul",
        "definer(\"bmi\",\"w / (h * h)\")\n"
@@ -132,8 +136,8 @@ TEST_F(CheckTest, ReportsEachKindOfFindingOnItsLine) {
   for (const auto& c : cases) {
     make_file(c.name, c.rules);
     out.str({});
-    EXPECT_EQ(check({c.name}), c.findings.find("error:") == std::string::npos ? tool_succeeded
-                                                                              : tool_found_error)
+    EXPECT_EQ(check({c.name}),
+              c.findings.find("error:") == std::string::npos ? tool_succeeded : tool_found_error)
         << c.name;
     EXPECT_EQ(out.str(), c.findings) << c.name;
   }
@@ -159,8 +163,7 @@ TEST_F(CheckTest, GivesTheSameFindingsAsJson) {
   make_file("caf\xc3\xa9.rul", "hypothesis_node(\"caf\x82\")\n");
   make_file("empty.rul", "");
   EXPECT_EQ(check({"caf\xc3\xa9.rul", "empty.rul"}, true), tool_succeeded);
-  EXPECT_EQ(nlohmann::json::parse(out.str()),
-            nlohmann::json::parse(R"([
+  EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::parse(R"([
   {"file": "café.rul", "line": 1, "severity": "warning",
    "message": "the hypothesis \"café\" is concluded by no implication and is not a terminal node: it never gets a certainty"},
   {"file": "empty.rul", "line": 1, "severity": "warning", "message": "the file holds no fact"}

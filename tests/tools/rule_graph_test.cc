@@ -22,26 +22,30 @@ bool has_line(const std::string& text, const std::string& line) {
 // horizontal line) in nodes and in a formula.
 TEST(RuleGraph, WritesTextsThatDotReadsBack) {
   ScratchDirectory scratch{"graph"};
-  make_file("nasty.rul",
-            "hypothesis_node(\"say \\\"hi\\\" {now}\")\n"
-            "hypothesis_node(\"back\\\\slash\\nnext line\\\\\")\n"
-            "voq(\"s\",\"r\",\"say \\\"hi\\\" {now}\",\"neg\",\"caf\x82 \xe1 \xc4\xc4 <b> & ]\","
-            "\"dummy\",\"dummy\",0.5)\n"
-            "voq(\"f\",\"r\",\"back\\\\slash\\nnext line\\\\\",\"pos\",\"x < \\\"3\\\" {\",\"dummy\","
-            "\"dummy\",1)\n"
-            "terminal_node(\"caf\x82 \xe1 \xc4\xc4 <b> & ]\")\n");
+  make_file(
+      "nasty.rul",
+      "hypothesis_node(\"say \\\"hi\\\" {now}\")\n"
+      "hypothesis_node(\"back\\\\slash\\nnext line\\\\\")\n"
+      "voq(\"s\",\"r\",\"say \\\"hi\\\" {now}\",\"neg\",\"caf\x82 \xe1 \xc4\xc4 <b> & ]\","
+      "\"dummy\",\"dummy\",0.5)\n"
+      "voq(\"f\",\"r\",\"back\\\\slash\\nnext line\\\\\",\"pos\",\"x < \\\"3\\\" {\",\"dummy\","
+      "\"dummy\",1)\n"
+      "terminal_node(\"caf\x82 \xe1 \xc4\xc4 <b> & ]\")\n");
   std::ostringstream out, messages;
   ASSERT_EQ(graph_command({"nasty.rul", "", LinesChoice::from_locale}, out, messages),
             tool_succeeded);
   const std::string dot = out.str();
-  EXPECT_TRUE(has_line(dot, "  n1 [label=\"say \\\"hi\\\" {now}\", shape=box, style=filled, "
-                            "peripheries=2, fillcolor=white];"))
+  EXPECT_TRUE(has_line(dot,
+                       "  n1 [label=\"say \\\"hi\\\" {now}\", shape=box, style=filled, "
+                       "peripheries=2, fillcolor=white];"))
       << dot;
-  EXPECT_TRUE(has_line(dot, "  n2 [label=\"back\\\\slash\\nnext line\\\\\", shape=box, "
-                            "style=filled, peripheries=2, fillcolor=white];"))
+  EXPECT_TRUE(has_line(dot,
+                       "  n2 [label=\"back\\\\slash\\nnext line\\\\\", shape=box, "
+                       "style=filled, peripheries=2, fillcolor=white];"))
       << dot;
-  EXPECT_TRUE(has_line(dot, "  n3 [label=\"caf\xc3\xa9 \xc3\x9f \xe2\x94\x80\xe2\x94\x80 <b> & ]\", "
-                            "shape=box, style=\"rounded,filled\", fillcolor=white];"))
+  EXPECT_TRUE(has_line(dot,
+                       "  n3 [label=\"caf\xc3\xa9 \xc3\x9f \xe2\x94\x80\xe2\x94\x80 <b> & ]\", "
+                       "shape=box, style=\"rounded,filled\", fillcolor=white];"))
       << dot;
   EXPECT_TRUE(has_line(dot, "  f2 [label=\"x < \\\"3\\\" {\", shape=note];")) << dot;
   make_file("nasty.dot", dot);

@@ -19,10 +19,12 @@ TEST(RuleTree, DrawsEachNetworkOnceFromEveryHypothesis) {
   const struct {
     LinesChoice lines;
     std::string expected;
-  } cases[] = {{LinesChoice::box_drawing, "network.tree"}, {LinesChoice::ascii, "network.ascii-tree"}};
+  } cases[] = {{LinesChoice::box_drawing, "network.tree"},
+               {LinesChoice::ascii, "network.ascii-tree"}};
   for (const auto& c : cases) {
     std::ostringstream out, messages;
-    EXPECT_EQ(tree_command({fixtures + "/network.rul", "", c.lines}, out, messages), tool_succeeded);
+    EXPECT_EQ(tree_command({fixtures + "/network.rul", "", c.lines}, out, messages),
+              tool_succeeded);
     EXPECT_EQ(out.str(), file_bytes(fixtures + "/" + c.expected)) << c.expected;
     EXPECT_EQ(messages.str(), "");
   }
@@ -35,9 +37,10 @@ TEST(RuleTree, DrawsEachNetworkOnceFromEveryHypothesis) {
 // at -25): (-0.6768 + 0) / 1 = -0.6768, then (-0.6768 + 0.3) / 0.7.
 TEST(RuleTree, ShowsTheCertaintyOfEveryNodeInTheConsultation) {
   std::ostringstream out, messages;
-  EXPECT_EQ(tree_command({fixtures + "/tow.rul", fixtures + "/tow.answers", LinesChoice::box_drawing},
-                         out, messages),
-            tool_succeeded)
+  EXPECT_EQ(
+      tree_command({fixtures + "/tow.rul", fixtures + "/tow.answers", LinesChoice::box_drawing},
+                   out, messages),
+      tool_succeeded)
       << messages.str();
   EXPECT_EQ(out.str(), file_bytes(fixtures + "/tow.tree"));
 }
@@ -54,13 +57,17 @@ TEST(RuleTree, RefusesARuleSetItCannotShow) {
     int status;
     std::string message;
   } cases[] = {
-      {{"missing.rul", "", LinesChoice::ascii}, tool_usage_error,
+      {{"missing.rul", "", LinesChoice::ascii},
+       tool_usage_error,
        "voq tree: cannot read missing.rul: No such file or directory\n"},
-      {{"stop.rul", "", LinesChoice::ascii}, tool_found_error,
+      {{"stop.rul", "", LinesChoice::ascii},
+       tool_found_error,
        "voq tree: stop.rul, line 2: this line is not a well-formed fact; the load stops there\n"},
-      {{"loop.rul", "missing.answers", LinesChoice::ascii}, tool_usage_error,
+      {{"loop.rul", "missing.answers", LinesChoice::ascii},
+       tool_usage_error,
        "voq tree: cannot read missing.answers: No such file or directory\n"},
-      {{"loop.rul", "a.answers", LinesChoice::ascii}, tool_found_error,
+      {{"loop.rul", "a.answers", LinesChoice::ascii},
+       tool_found_error,
        "voq tree: The rule set is circular: a needs a.\n"},
   };
   for (const auto& c : cases) {
