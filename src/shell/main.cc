@@ -141,18 +141,15 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
   CLI::App* consult = app.add_subcommand(
       "consult", "Run a rule set without the screen: results as HYPOTHESIS<TAB>CERTAINTY lines");
   consult->add_option("RULES", options.rules_file, "The rule file (.rul)")->required();
-  consult
-      ->add_option("--answers", options.answers_file,
-                   "Answers, one TEXT<TAB>ANSWER a line; $name answers a formula variable")
+  consult->add_option("--answers", options.answers_file,
+                      "Answers, one TEXT<TAB>ANSWER a line; $name answers a formula variable")
       ->type_name("FILE");
-  consult
-      ->add_option("--record", options.record_file,
-                   "Write every answer used, in the answers format, in the order asked")
+  consult->add_option("--record", options.record_file,
+                      "Write every answer used, in the answers format, in the order asked")
       ->type_name("FILE");
-  consult
-      ->add_option("--expect", options.expect_file,
-                   "Compare with the expected HYPOTHESIS<TAB>CERTAINTY lines; print the "
-                   "differences (exit status 5 when there are any)")
+  consult->add_option("--expect", options.expect_file,
+                      "Compare with the expected HYPOTHESIS<TAB>CERTAINTY lines; print the "
+                      "differences (exit status 5 when there are any)")
       ->type_name("FILE");
   consult->add_flag("--json", options.json,
                     "One JSON document: results, answers used and the infer_summary trace");
@@ -167,8 +164,9 @@ void add_test_command(CLI::App& app, std::function<int()>& program) {
   CLI::App* test = app.add_subcommand(
       "test", "Run every NAME.rul of DIR that has NAME.answers and NAME.expect; ok/FAIL per case");
   test->add_option("DIR", folder, "The folder of cases")->required();
-  test->final_callback(
-      [&program] { program = [] { return test_command(folder, std::cout, std::cerr); }; });
+  test->final_callback([&program] {
+    program = [] { return test_command(folder, std::cout, std::cerr); };
+  });
 }
 
 }  // namespace
