@@ -91,6 +91,10 @@ RuleModel model_of(const KnowledgeBase& kb, const LinesOfTables& lines) {
 
 }  // namespace
 
+RuleModel rule_model_of(const KnowledgeBase& kb) {
+  return model_of(kb, {});
+}
+
 std::optional<RuleModel> read_rule_model(const std::string& file_name) {
   const auto text = read_file(file_name);
   if (!text) return std::nullopt;

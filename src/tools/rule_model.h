@@ -49,6 +49,11 @@ struct RuleModel {
   bool empty_file = false;  // not one fact in the file
 };
 
+class KnowledgeBase;
+
+// The rule set held in a knowledge base, every line 0 (there is no file).
+RuleModel rule_model_of(const KnowledgeBase& kb);
+
 // Reads the rule file with the reader of Load. Empty when the file cannot be
 // opened; a malformed line is not a failure: the model then holds the facts
 // before it and says where the load stopped.

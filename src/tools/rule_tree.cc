@@ -26,6 +26,10 @@ constexpr Branches box_branches = {"\u251c\u2500\u2500 ", "\u2514\u2500\u2500 ",
                                    "    "};
 constexpr Branches ascii_branches = {"|-- ", "`-- ", "|   ", "    "};
 
+// A chain of rules deeper than this would indent its lines by more than the
+// tree can hold (every line repeats the branches above it); it is cut here.
+constexpr std::size_t deepest_node = 100;
+
 // One line still to write: a node, or a rule under its conclusion.
 struct Pending {
   std::string lead;       // the branches before the line
@@ -86,6 +90,10 @@ class TreeWriter {
     const bool on_path = std::find(path_.begin(), path_.end(), line.node) != path_.end();
     if (on_path) {
       out_ += "  (cycle)\n";
+      return;
+    }
+    if (!rules.empty() && line.depth >= deepest_node) {
+      out_ += "  (its rules lie too deep to show)\n";
       return;
     }
     if (!rules.empty() && !shown_.insert(line.node).second) {

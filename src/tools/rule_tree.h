@@ -19,7 +19,9 @@ TreeLines terminal_tree_lines();
 // line "[AND 0.8 n]" with its two premises under it; a formula rule shows its
 // formula. A node whose rules were shown once is marked "(see above)" after
 // that, a node met again below itself "(cycle)" and neither is followed
-// again. With certainties each node shows its own, or "[none]".
+// again. A node a hundred nodes below its hypothesis is marked "(its rules
+// lie too deep to show)" instead of indenting further. With certainties each node shows its own, or
+// "[none]".
 std::string rule_tree(const RuleModel& model, TreeLines lines,
                       const NodeCertainties* certainties = nullptr);
 

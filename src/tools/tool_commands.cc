@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -91,15 +92,24 @@ const NodeCertainties* certainties_of(const Network& network) {
   return network.certainties ? &*network.certainties : nullptr;
 }
 
+// Runs a command; a rule set too large for memory ends it with a message.
+template <class Run>
+int without_abort(std::ostream& messages, std::string_view command, Run&& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    messages << "voq " << command << ": not enough memory\n";
+    return tool_found_error;
+  }
+}
+
 TreeLines tree_lines(LinesChoice choice) {
   if (choice == LinesChoice::box_drawing) return TreeLines::box_drawing;
   if (choice == LinesChoice::ascii) return TreeLines::ascii;
   return terminal_tree_lines();
 }
 
-}  // namespace
-
-int check_command(const CheckOptions& options, std::ostream& out, std::ostream& messages) {
+int check_files(const CheckOptions& options, std::ostream& out, std::ostream& messages) {
   int status = tool_succeeded;
   auto findings_json = nlohmann::ordered_json::array();
   for (const std::string& file_name : options.files) {
@@ -121,18 +131,28 @@ int check_command(const CheckOptions& options, std::ostream& out, std::ostream& 
   return status;
 }
 
+}  // namespace
+
+int check_command(const CheckOptions& options, std::ostream& out, std::ostream& messages) {
+  return without_abort(messages, "check", [&] { return check_files(options, out, messages); });
+}
+
 int graph_command(const NetworkOptions& options, std::ostream& out, std::ostream& messages) {
-  const Network network = network_of(options, messages, "graph");
-  if (network.status != tool_succeeded) return network.status;
-  out << graph_dot(network.model, certainties_of(network));
-  return tool_succeeded;
+  return without_abort(messages, "graph", [&] {
+    const Network network = network_of(options, messages, "graph");
+    if (network.status != tool_succeeded) return network.status;
+    out << graph_dot(network.model, certainties_of(network));
+    return tool_succeeded;
+  });
 }
 
 int tree_command(const NetworkOptions& options, std::ostream& out, std::ostream& messages) {
-  const Network network = network_of(options, messages, "tree");
-  if (network.status != tool_succeeded) return network.status;
-  out << rule_tree(network.model, tree_lines(options.lines), certainties_of(network));
-  return tool_succeeded;
+  return without_abort(messages, "tree", [&] {
+    const Network network = network_of(options, messages, "tree");
+    if (network.status != tool_succeeded) return network.status;
+    out << rule_tree(network.model, tree_lines(options.lines), certainties_of(network));
+    return tool_succeeded;
+  });
 }
 
 }  // namespace voq

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/scratch_directory.h"
@@ -43,6 +44,20 @@ TEST(RuleTree, ShowsTheCertaintyOfEveryNodeInTheConsultation) {
       tool_succeeded)
       << messages.str();
   EXPECT_EQ(out.str(), file_bytes(fixtures + "/tow.tree"));
+}
+
+// Every line repeats the branches above it, so a long chain would take memory
+// in the square of its length: the tree stops indenting at a hundred nodes.
+TEST(RuleTree, CutsAChainTooDeepToIndent) {
+  RuleModel model;
+  model.hypotheses = {{"n0", 1}};
+  for (int node = 0; node < 150; ++node)
+    model.implications.push_back({"s", "r", "n" + std::to_string(node), "pos",
+                                  "n" + std::to_string(node + 1), "dummy", "dummy", 1, 0});
+  const std::string tree = rule_tree(model, TreeLines::ascii);
+  EXPECT_TRUE(tree.ends_with("`-- [simple 1 r] n100  (its rules lie too deep to show)\n"))
+      << tree.substr(tree.size() - 200);
+  EXPECT_EQ(std::count(tree.begin(), tree.end(), '\n'), 101);
 }
 
 TEST(RuleTree, RefusesARuleSetItCannotShow) {
