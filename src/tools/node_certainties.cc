@@ -2,16 +2,21 @@
 // one evaluation per node on the answers it recorded.
 #include "tools/node_certainties.h"
 
+#include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "infer/consultation.h"
 #include "infer/consultation_stopped.h"
 #include "infer/goal_evaluation.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
+#include "kb/vocabulary.h"
 #include "runtime/cp437.h"
 #include "runtime/files.h"
 #include "shell/batch_console.h"
+#include "tools/rule_network.h"
 
 namespace voq {
 namespace {
@@ -48,7 +53,7 @@ std::optional<std::string> consult(KnowledgeBase& kb, const AnswersFile& answers
 
 // The node's certainty with the recorded answers: evidence and varvalue hold
 // them, and any other question ends the evaluation without a certainty.
-std::optional<double> replayed_certainty(KnowledgeBase& kb, const std::string& node) {
+std::optional<double> evaluated_certainty(KnowledgeBase& kb, const std::string& node) {
   const AnswersFile no_answers;
   std::istringstream nothing_typed;
   std::ostringstream dialogue;
@@ -65,11 +70,53 @@ std::optional<double> replayed_certainty(KnowledgeBase& kb, const std::string& n
   return certainty;
 }
 
+// Once a node's certainty is known, the node is made to answer with it: its
+// implications go and the certainty becomes its newest answer. Every later
+// evaluation that needs the node then gets what the engine computed for it,
+// without computing it again, because with all answers given the engine
+// gives a node the same certainty each time.
+void settle(KnowledgeBase& kb, const std::string& node, std::optional<double> certainty) {
+  for (std::string_view kind : {simple_kind, and_kind, or_kind, formula_kind}) {
+    std::vector<VoqRecord> rules;
+    for (const VoqRecord& rule : kb.voq_by_kind_and_conclusion(kind, node)) rules.push_back(rule);
+    for (const VoqRecord& rule : rules) kb.voq.remove_first_equal(rule);
+  }
+  if (!certainty) return;
+  if (!kb.is_terminal_node(node)) kb.terminal_node.add_end({node});
+  kb.evidence.add_front({node, *certainty});
+}
+
+// The nodes with every premise before the nodes that need it, as far as
+// cycles allow.
+std::vector<std::string> premises_first(const RuleModel& model) {
+  const RuleNetwork network(model);
+  std::vector<std::string> order;
+  std::set<std::string_view> seen;
+  for (const std::string& root : network.nodes()) {
+    // Each entry is a node and whether its premises have been pushed. A node
+    // pushed twice is expanded at its later, upper entry; the lower is skipped.
+    std::vector<std::pair<std::string_view, bool>> stack{{root, false}};
+    while (!stack.empty()) {
+      auto [node, expanded] = stack.back();
+      if (expanded) order.emplace_back(node);
+      if (expanded || !seen.insert(node).second) {
+        stack.pop_back();
+        continue;
+      }
+      stack.back().second = true;
+      for (const Implication* rule : network.implications_of(node))
+        for (const Premise& premise : node_premises(*rule))
+          if (!seen.contains(premise.text)) stack.emplace_back(premise.text, false);
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
 CertaintiesReading consultation_certainties(const std::string& rules_file,
                                             const std::string& answers_file,
-                                            const std::vector<std::string>& nodes) {
+                                            const RuleModel& model) {
   const AnswersOrError answers = answers_of(answers_file);
   if (!answers.answers) return {std::nullopt, answers.error};
   KnowledgeBase kb;
@@ -79,8 +126,11 @@ CertaintiesReading consultation_certainties(const std::string& rules_file,
             "the load of " + rules_file + " stops at line " + std::to_string(load.line)};
   if (auto stop = consult(kb, *answers.answers, answers_file)) return {std::nullopt, *stop};
   NodeCertainties certainties;
-  for (const std::string& node : nodes)
-    if (auto certainty = replayed_certainty(kb, node)) certainties.emplace(node, *certainty);
+  for (const std::string& node : premises_first(model)) {
+    const auto certainty = evaluated_certainty(kb, node);
+    if (certainty) certainties.emplace(node, *certainty);
+    settle(kb, node, certainty);
+  }
   return {std::move(certainties), {}};
 }
 

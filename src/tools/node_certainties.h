@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/rule_model.h"
+
 namespace voq {
 
 // Node text (code page 437) to its certainty; a node that got none, or that
@@ -17,12 +19,12 @@ struct CertaintiesReading {
 };
 
 // Runs the consultation of the rule file with the answers file, asking
-// nothing (an open question is an error), then evaluates each of the nodes
-// again with the answers the consultation recorded and no others, so the
-// numbers are the engine's own and a node that needs an answer the
-// consultation never got has no certainty.
+// nothing (an open question is an error), then takes the certainty of each
+// node of the model from the engine itself, evaluating it on the answers the
+// consultation recorded and no others: the numbers are the engine's own, and
+// a node that needs an answer the consultation never got has no certainty.
 CertaintiesReading consultation_certainties(const std::string& rules_file,
                                             const std::string& answers_file,
-                                            const std::vector<std::string>& nodes);
+                                            const RuleModel& model);
 
 }  // namespace voq

@@ -81,8 +81,8 @@ Network network_of(const NetworkOptions& options, std::ostream& messages,
   if (options.answers_file.empty()) return network;
   if (std::string reason = unreadable_reason(options.answers_file); !reason.empty())
     return fail(tool_usage_error, "cannot read " + options.answers_file + ": " + reason);
-  CertaintiesReading certainties = consultation_certainties(
-      options.rules_file, options.answers_file, RuleNetwork(network.model).nodes());
+  CertaintiesReading certainties =
+      consultation_certainties(options.rules_file, options.answers_file, network.model);
   if (!certainties.certainties) return fail(tool_found_error, certainties.error);
   network.certainties = std::move(certainties.certainties);
   return network;

@@ -9,17 +9,22 @@ namespace {
 
 const std::string examples = VOQ_EXAMPLES;
 
-// The hypotheses get exactly what `voq consult` gives them (car.expect).
+// The hypotheses get exactly what `voq consult` gives them (car.expect), the
+// terminal nodes their answers.
 TEST(ConsultationCertainties, GivesEachNodeTheEnginesCertainty) {
-  const auto reading = consultation_certainties(
-      examples + "/car.rul", examples + "/car.answers",
-      {"the battery is flat", "the starter motor is faulty", "the car is out of fuel",
-       "the headlights are dim", "no such node"});
+  const auto model = read_rule_model(examples + "/car.rul");
+  ASSERT_TRUE(model.has_value());
+  const auto reading =
+      consultation_certainties(examples + "/car.rul", examples + "/car.answers", *model);
   ASSERT_TRUE(reading.certainties.has_value()) << reading.error;
   const NodeCertainties expected = {{"the battery is flat", 0.88},
                                     {"the starter motor is faulty", 0},
                                     {"the car is out of fuel", 0.18},
-                                    {"the headlights are dim", 1}};
+                                    {"the headlights are dim", 1},
+                                    {"the engine turns over when the key is turned", -1},
+                                    {"there is a click when the key is turned", -1},
+                                    {"the fuel gauge shows empty", -1},
+                                    {"the engine died while driving", 0.2}};
   ASSERT_EQ(reading.certainties->size(), expected.size());
   for (const auto& [node, certainty] : expected) {
     ASSERT_TRUE(reading.certainties->contains(node)) << node;
@@ -44,7 +49,7 @@ TEST(ConsultationCertainties, SaysWhyTheConsultationCannotGiveThem) {
        "fever"},
   };
   for (const auto& c : cases) {
-    const auto reading = consultation_certainties("flu.rul", c.answers, {"flu"});
+    const auto reading = consultation_certainties("flu.rul", c.answers, RuleModel());
     EXPECT_FALSE(reading.certainties.has_value());
     EXPECT_EQ(reading.error, c.error);
   }
