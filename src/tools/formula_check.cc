@@ -184,8 +184,9 @@ std::set<std::string> FormulaChecker::asked_variables(std::string_view formula) 
 }
 
 std::vector<std::string> formula_tokens(std::string_view formula) {
+  const std::string squeezed = squeeze_blanks(formula);
   std::vector<std::string> tokens;
-  for (auto token = next_token(formula); token; token = next_token(token->rest))
+  for (auto token = next_token(squeezed); token; token = next_token(token->rest))
     tokens.push_back(token->text);
   return tokens;
 }

@@ -38,7 +38,8 @@ class FormulaChecker {
   KnowledgeBase kb_;  // the definer table and the formula stacks
 };
 
-// The tokens of a formula as written (blanks removed, before expansion).
+// The tokens of a formula as the evaluator reads them: blanks removed first,
+// so "total cost" is the one token totalcost; before expansion.
 std::vector<std::string> formula_tokens(std::string_view formula);
 
 }  // namespace voq

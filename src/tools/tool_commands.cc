@@ -127,7 +127,9 @@ int check_files(const CheckOptions& options, std::ostream& out, std::ostream& me
         out << finding_line(file_name, finding) << "\n";
     }
   }
-  if (options.json) out << findings_json.dump(2) << "\n";
+  // A file name need not be UTF-8; its other bytes are shown replaced.
+  if (options.json)
+    out << findings_json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   return status;
 }
 

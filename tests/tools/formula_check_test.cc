@@ -67,6 +67,7 @@ TEST(FormulaChecker, ExpandsGeneralFormulasAsEvaluationDoes) {
             "fails\n");
   EXPECT_EQ(faults_text(checker.expression_faults("(a + b")),
             "E: the expression has an unmatched \"(\"\n");
+  EXPECT_EQ(formula_tokens("total cost > 1"), (std::vector<std::string>{"totalcost", ">", "1"}));
   EXPECT_EQ(checker.asked_variables("bmi >= Limit"),
             (std::set<std::string>{"height", "limit", "weight"}));
 }

@@ -161,12 +161,12 @@ TEST_F(CheckTest, ChecksTheOtherFilesWhenOneCannotBeRead) {
 TEST_F(CheckTest, GivesTheSameFindingsAsJson) {
   // Code page 437 texts come out as UTF-8: 0x82 is e with an acute accent.
   make_file("caf\xc3\xa9.rul", "hypothesis_node(\"caf\x82\")\n");
-  make_file("empty.rul", "");
-  EXPECT_EQ(check({"caf\xc3\xa9.rul", "empty.rul"}, true), tool_succeeded);
+  make_file("empty\xff.rul", "");
+  EXPECT_EQ(check({"caf\xc3\xa9.rul", "empty\xff.rul"}, true), tool_succeeded);
   EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::parse(R"([
   {"file": "café.rul", "line": 1, "severity": "warning",
    "message": "the hypothesis \"café\" is concluded by no implication and is not a terminal node: it never gets a certainty"},
-  {"file": "empty.rul", "line": 1, "severity": "warning", "message": "the file holds no fact"}
+  {"file": "empty\ufffd.rul", "line": 1, "severity": "warning", "message": "the file holds no fact"}
 ])"));
 }
 
