@@ -218,6 +218,17 @@ void check_near_twins(Checker& check) {
   }
 }
 
+// Why formulas may miss a general formula's name: letter case counts, and a
+// name with a blank matches no token.
+std::string unused_name_reason(const std::string& name, const std::set<std::string>& tokens) {
+  if (name.find_first_of(" \t") != std::string::npos)
+    return ": its name holds a blank, and no formula token does";
+  for (const std::string& token : tokens)
+    if (lower_case_copy(token) == lower_case_copy(name))
+      return "; the formulas use " + quoted_text(token) + ", and letter case counts";
+  return "";
+}
+
 void check_general_formulas(Checker& check) {
   FormulaChecker formulas(check.model.general_formulas);
   std::set<std::string> in_formulas, in_expressions, variables;
@@ -245,7 +256,8 @@ void check_general_formulas(Checker& check) {
                                       " is used only inside other general formulas, where it is "
                                       "not expanded: its value is asked instead");
     else if (!in_formulas.contains(formula.name))
-      check.warning(formula.line, "the general formula " + name + " is used by no formula");
+      check.warning(formula.line, "the general formula " + name + " is used by no formula" +
+                                      unused_name_reason(formula.name, in_formulas));
   }
   for (const NodeLine& value : check.model.variable_values)
     if (!variables.contains(value.text))

@@ -103,8 +103,10 @@ TEST_F(CheckTest, ReportsEachKindOfFindingOnItsLine) {
        "definer(\"len\",\"a + b\")\n"
        "definer(\"Spare\",\"1\")\n"
        "definer(\"cmp\",\"a < b\")\n"
+       "definer(\"Area\",\"1\")\n"
+       "definer(\"gap \",\"1\")\n"
        "hypothesis_node(\"h\")\n"
-       "voq(\"f\",\"r\",\"h\",\"pos\",\"bmi + area > spare\",\"dummy\",\"dummy\",0.5)\n"
+       "voq(\"f\",\"r\",\"h\",\"pos\",\"bmi + area > spare + gap\",\"dummy\",\"dummy\",0.5)\n"
        "voq(\"f\",\"r\",\"h\",\"pos\",\"5 / 0 > 1\",\"dummy\",\"dummy\",0.5)\n"
        "varvalue(\"w\",70)\n"
        "varvalue(\"ghost\",1)\n",
@@ -112,12 +114,17 @@ TEST_F(CheckTest, ReportsEachKindOfFindingOnItsLine) {
        "the same name\n"
        "formulas.rul:4: warning: the general formula \"len\" is used only inside other general "
        "formulas, where it is not expanded: its value is asked instead\n"
-       "formulas.rul:5: warning: the general formula \"Spare\" is used by no formula\n"
+       "formulas.rul:5: warning: the general formula \"Spare\" is used by no formula; the "
+       "formulas use \"spare\", and letter case counts\n"
        "formulas.rul:6: error: the general formula \"cmp\": the expression holds the relational "
        "character \"<\": every side that uses it fails\n"
        "formulas.rul:6: warning: the general formula \"cmp\" is used by no formula\n"
-       "formulas.rul:9: error: the formula \"5 / 0 > 1\": the left side divides by zero\n"
-       "formulas.rul:11: warning: the variable \"ghost\" has a value but no formula uses it\n"},
+       "formulas.rul:7: warning: the general formula \"Area\" is used by no formula; the "
+       "formulas use \"area\", and letter case counts\n"
+       "formulas.rul:8: warning: the general formula \"gap \" is used by no formula: its name "
+       "holds a blank, and no formula token does\n"
+       "formulas.rul:11: error: the formula \"5 / 0 > 1\": the left side divides by zero\n"
+       "formulas.rul:13: warning: the variable \"ghost\" has a value but no formula uses it\n"},
       {"repeated.rul",
        "hypothesis_node(\"h\")\n"
        "voq(\"s\",\"r\",\"h\",\"pos\",\"t\",\"dummy\",\"dummy\",0.5)\n"
