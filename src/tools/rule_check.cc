@@ -229,38 +229,60 @@ std::string unused_name_reason(const std::string& name, const std::set<std::stri
   return "";
 }
 
+// What the formulas of a rule set name: the tokens of the formula premises
+// and of the general formulas' expressions as written, and the variables
+// the premises ask for.
+struct FormulaNames {
+  std::set<std::string> in_formulas, in_expressions, variables;
+};
+
+FormulaNames formula_names(const RuleModel& model, const FormulaChecker& formulas) {
+  FormulaNames names;
+  for (const Implication& rule : model.implications) {
+    if (!is_formula(rule) || !is_applied(rule)) continue;
+    for (std::string& token : formula_tokens(rule.premise1))
+      names.in_formulas.insert(std::move(token));
+    names.variables.merge(formulas.asked_variables(rule.premise1));
+  }
+  for (const GeneralFormula& formula : model.general_formulas)
+    for (std::string& token : formula_tokens(formula.expression))
+      names.in_expressions.insert(std::move(token));
+  return names;
+}
+
+// A second general formula of a name is never used; the first is used when
+// a formula premise names it.
+void check_use(Checker& check, const GeneralFormula& formula, const FormulaNames& names,
+               std::map<std::string, std::size_t>& first_line) {
+  const std::string name = "the general formula " + quoted_text(formula.name);
+  auto [first, added] = first_line.try_emplace(formula.name, formula.line);
+  if (!added)
+    check.warning(formula.line, name + " is never used: the one on line " +
+                                    std::to_string(first->second) + " has the same name");
+  else if (names.in_formulas.contains(formula.name))
+    return;
+  else if (names.in_expressions.contains(formula.name))
+    check.warning(formula.line, name +
+                                    " is used only inside other general formulas, where it is "
+                                    "not expanded: its value is asked instead");
+  else
+    check.warning(formula.line, name + " is used by no formula" +
+                                    unused_name_reason(formula.name, names.in_formulas));
+}
+
 void check_general_formulas(Checker& check) {
   FormulaChecker formulas(check.model.general_formulas);
-  std::set<std::string> in_formulas, in_expressions, variables;
-  for (const Implication& rule : check.model.implications) {
-    if (!is_formula(rule) || !is_applied(rule)) continue;
-    for (std::string& token : formula_tokens(rule.premise1)) in_formulas.insert(std::move(token));
-    variables.merge(formulas.asked_variables(rule.premise1));
-  }
-  for (const GeneralFormula& formula : check.model.general_formulas)
-    for (std::string& token : formula_tokens(formula.expression))
-      in_expressions.insert(std::move(token));
+  const FormulaNames names = formula_names(check.model, formulas);
   std::map<std::string, std::size_t> first_line;
   for (const GeneralFormula& formula : check.model.general_formulas) {
-    const std::string name = quoted_text(formula.name);
     for (const FormulaFault& fault : formulas.expression_faults(formula.expression))
       check.findings.push_back(
-          {formula.line, fault.error, "the general formula " + name + ": " + fault.message});
-    auto [first, added] = first_line.try_emplace(formula.name, formula.line);
-    if (!added)
-      check.warning(formula.line, "the general formula " + name +
-                                      " is never used: the one on line " +
-                                      std::to_string(first->second) + " has the same name");
-    else if (!in_formulas.contains(formula.name) && in_expressions.contains(formula.name))
-      check.warning(formula.line, "the general formula " + name +
-                                      " is used only inside other general formulas, where it is "
-                                      "not expanded: its value is asked instead");
-    else if (!in_formulas.contains(formula.name))
-      check.warning(formula.line, "the general formula " + name + " is used by no formula" +
-                                      unused_name_reason(formula.name, in_formulas));
+          {formula.line, fault.error,
+           "the general formula " + quoted_text(formula.name) + ": " + fault.message});
+    check_use(check, formula, names, first_line);
   }
   for (const NodeLine& value : check.model.variable_values)
-    if (!variables.contains(value.text))
+    if (!names.variables.contains(value.text))
       check.warning(value.line, "the variable " + quoted_text(value.text) +
                                     " has a value but no formula uses it");
 }
