@@ -89,8 +89,7 @@ const std::pair<std::string, std::size_t>* meant_text(
 
 void check_malformed(Checker& check) {
   if (check.model.malformed)
-    check.error(check.model.malformed->line,
-                check.model.malformed->reason + "; the load stops here");
+    check.error(check.model.malformed->line, check.model.malformed->reason);
   if (check.model.empty_file) check.warning(1, "the file holds no fact");
 }
 
