@@ -25,6 +25,7 @@
 #include "shell/dispatch.h"
 #include "shell/file_error.h"
 #include "shell/main_loop.h"
+#include "tools/tool_cli.h"
 
 namespace voq {
 namespace {
@@ -204,7 +205,8 @@ void add_test_command(CLI::App& app, std::function<int()>& program) {
 // command line and, when chosen, sets the program to run: a new subcommand
 // is its function and one row here.
 using AddSubcommand = void (*)(CLI::App&, std::function<int()>&);
-constexpr AddSubcommand subcommands[] = {add_consult_command, add_test_command};
+constexpr AddSubcommand subcommands[] = {add_consult_command, add_test_command,
+                                          add_tool_commands};
 
 // --help: each option with its argument, then its description wrapped to
 // fit 80 columns; no type or requirement badges.
