@@ -113,25 +113,23 @@ std::string refused_message(const std::string& answers_file, const RefusedAnswer
 // Runs the consultation as the shell's Run does, without its screens.
 void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers,
              const std::string& answers_file) {
-  KnowledgeBase& kb = *outcome.kb;
-  kb.clear_consultation_state();
-  kb.clear_formula_stacks();
-  try {
-    if (auto stop = evaluate_hypotheses_to_end(kb, console)) {
-      outcome.status = consult_failed;
-      outcome.message = std::move(*stop);
-    }
-  } catch (const RefusedAnswer& refused) {
+  const ConsultationEnd end = consult_prepared(*outcome.kb, console);
+  using Reason = ConsultationEnd::Reason;
+  if (end.reason == Reason::stopped) {
     outcome.status = consult_failed;
-    outcome.message = refused_message(shown_name(answers_file), refused);
-  } catch (const EndOfInput&) {
+    outcome.message = end.message;
+  } else if (end.reason == Reason::refused) {
+    outcome.status = consult_failed;
+    outcome.message =
+        refused_message(shown_name(answers_file), RefusedAnswer{end.subject, end.answer});
+  } else if (end.reason == Reason::unanswered) {
     outcome.status = consult_unanswered;
-    outcome.message = "no answer for the question about " + console.last_subject();
+    outcome.message = "no answer for the question about " + end.subject;
   }
   outcome.answers_used = console.answers_used();
   if (outcome.status == consult_succeeded)
     outcome.warnings = unasked_answers(answers, console, answers_file);
-  for (const Danswer& answer : kb.danswer.each())
+  for (const Danswer& answer : outcome.kb->danswer.each())
     outcome.results.push_back({answer.hypothesis, answer.certainty});
 }
 
@@ -166,20 +164,27 @@ nlohmann::ordered_json rule_json(const VoqRecord& rule) {
           {"certainty", shown_certainty(rule.certainty)}};
 }
 
-std::string json_document(const Outcome& outcome, const std::vector<std::string>* differences) {
+// The results in danswer order, the answers used and the infer_summary trace.
+nlohmann::ordered_json consultation_document(
+    const KnowledgeBase& kb, const std::vector<std::pair<std::string, std::string>>& answers_used) {
   nlohmann::ordered_json document;
   document["results"] = nlohmann::ordered_json::array();
-  for (const ResultLine& result : outcome.results)
+  for (const Danswer& result : kb.danswer.each())
     document["results"].push_back({{"hypothesis", cp437_to_utf8(result.hypothesis)},
                                    {"certainty", shown_certainty(result.certainty)}});
   document["answers"] = nlohmann::ordered_json::array();
-  for (const auto& [subject, answer] : outcome.answers_used)
+  for (const auto& [subject, answer] : answers_used)
     document["answers"].push_back(
         {{"text", cp437_to_utf8(subject)}, {"answer", cp437_to_utf8(answer)}});
   document["infer_summary"] = nlohmann::ordered_json::array();
-  for (const InferSummary& use : outcome.kb->infer_summary.each())
+  for (const InferSummary& use : kb.infer_summary.each())
     document["infer_summary"].push_back(
         {{"rule", rule_json(use.rule)}, {"certainty", shown_certainty(use.certainty)}});
+  return document;
+}
+
+std::string json_document(const Outcome& outcome, const std::vector<std::string>* differences) {
+  nlohmann::ordered_json document = consultation_document(*outcome.kb, outcome.answers_used);
   if (differences) {
     document["differences"] = nlohmann::ordered_json::array();
     for (const std::string& line : *differences)
@@ -224,6 +229,26 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
 }
 
 }  // namespace
+
+ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console) {
+  kb.clear_consultation_state();
+  kb.clear_formula_stacks();
+  using Reason = ConsultationEnd::Reason;
+  try {
+    if (auto stop = evaluate_hypotheses_to_end(kb, console))
+      return {Reason::stopped, {}, {}, std::move(*stop)};
+  } catch (const RefusedAnswer& refused) {
+    return {Reason::refused, refused.subject, refused.answer, {}};
+  } catch (const EndOfInput&) {
+    return {Reason::unanswered, console.last_subject(), {}, {}};
+  }
+  return {};
+}
+
+std::string consultation_json(
+    const KnowledgeBase& kb, const std::vector<std::pair<std::string, std::string>>& answers_used) {
+  return consultation_document(kb, answers_used).dump(2) + "\n";
+}
 
 int consult_command(const ConsultOptions& options, std::istream& in, std::ostream& out,
                     std::ostream& messages) {

@@ -4,6 +4,11 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "kb/knowledge_base.h"
+#include "shell/batch_console.h"
 
 namespace voq {
 
@@ -21,6 +26,28 @@ constexpr int consult_failed = 1;       // a malformed rule file, a stopped or r
 constexpr int consult_usage_error = 2;  // a missing file or wrong arguments
 constexpr int consult_unanswered = 4;   // the input ended at an open question
 constexpr int consult_differs = 5;      // the results are not the expected ones
+
+// How a consultation on prepared answers ended.
+struct ConsultationEnd {
+  enum class Reason { finished, unanswered, refused, stopped };
+  Reason reason = Reason::finished;
+  std::string subject;    // unanswered, refused: the subject of that question
+  PreparedAnswer answer;  // refused: the answer the question refused
+  std::string message;    // stopped: why the rule set could not be evaluated
+};
+
+// Runs the loaded rule set as the shell's Run does, without its screens: the
+// consultation tables and formula stacks are emptied first, and the answers
+// come from the console. The run ends early at a question that neither the
+// prepared answers nor the console's input answer, at a prepared answer that
+// its question refuses, or where the rule set cannot be evaluated. The
+// results, the answers and the trace stay in the tables.
+ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console);
+
+// The --json document of a consultation that ran on the knowledge base: the
+// results, the answers used in the order asked, and the infer_summary trace.
+std::string consultation_json(const KnowledgeBase& kb,
+                              const std::vector<std::pair<std::string, std::string>>& answers_used);
 
 // Runs the consultation; results (or the JSON document) go to out, messages
 // and the dialogue of open questions to messages, typed answers come from in.

@@ -25,6 +25,7 @@
 #include "shell/dispatch.h"
 #include "shell/file_error.h"
 #include "shell/main_loop.h"
+#include "web/server.h"
 #include "tools/tool_cli.h"
 
 namespace voq {
@@ -201,12 +202,33 @@ void add_test_command(CLI::App& app, std::function<int()>& program) {
       [&program] { program = [] { return test_command(folder, std::cout, std::cerr); }; });
 }
 
+// `voq serve RULES.rul`: the consultation as web pages.
+void add_serve_command(CLI::App& app, std::function<int()>& program) {
+  static ServeOptions options;
+  CLI::App* serve = app.add_subcommand(
+      "serve", "Serve a consultation of the rule set as web pages until Ctrl-C or SIGTERM");
+  serve->add_option("RULES.rul", options.rules_file, "The rule file")->required()->type_name("");
+  serve->add_option("--port", options.port, "The port to listen on, 0 for any free one")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535))
+      ->type_name("N");
+  serve->add_option("--host", options.host, "The address to listen on")
+      ->capture_default_str()
+      ->type_name("ADDR");
+  serve->footer(
+      "Exit status: 0 stopped by Ctrl-C or SIGTERM, 1 a malformed rule file or an\n"
+      "address that cannot be listened on, 2 a file that cannot be read or wrong arguments.");
+  serve->final_callback([&program] {
+    program = [] { return serve_command(options, std::cout, std::cerr); };
+  });
+}
+
 // The subcommands, in the order --help lists them. Each adds itself to the
 // command line and, when chosen, sets the program to run: a new subcommand
 // is its function and one row here.
 using AddSubcommand = void (*)(CLI::App&, std::function<int()>&);
 constexpr AddSubcommand subcommands[] = {add_consult_command, add_test_command,
-                                          add_tool_commands};
+                                          add_tool_commands, add_serve_command};
 
 // --help: each option with its argument, then its description wrapped to
 // fit 80 columns; no type or requirement badges.
