@@ -1,0 +1,23 @@
+#include "web/html.h"
+
+#include <gtest/gtest.h>
+
+namespace voq {
+namespace {
+
+TEST(Html, EscapesEverythingThatCouldOpenMarkup) {
+  EXPECT_EQ(escaped("<script>alert(\"a&b\")</script> it's"),
+            "&lt;script&gt;alert(&quot;a&amp;b&quot;)&lt;/script&gt; it&#39;s");
+  EXPECT_EQ(escaped("&amp;"), "&amp;amp;");
+}
+
+TEST(Html, ShowsCodePage437AsUtf8) {
+  EXPECT_EQ(shown("caf\x82 <\x9B>"), "caf\xC3\xA9 &lt;\xC2\xA2&gt;");
+}
+
+TEST(Html, ReplacesBytesThatAreNotUtf8) {
+  EXPECT_EQ(valid_utf8("r\xE9gles caf\xC3\xA9"), "r\xEF\xBF\xBDgles caf\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace voq

@@ -1,0 +1,192 @@
+#include "web/server.h"
+
+#include <httplib.h>
+
+#include "runtime/cp437.h"
+#include "shell/consult_command.h"
+#include "support/scratch_directory.h"
+#include "web/pages.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+namespace voq {
+namespace {
+
+// Texts that would be markup if a page took them as they are, and a code
+// page 437 letter (0x82, e acute).
+constexpr std::string_view unsafe_rules =
+    "hypothesis_node(\"<script>alert('h')</script> & \\\"more\\\"\")\r\n"
+    "voq(\"s\",\"r\",\"<script>alert('h')</script> & \\\"more\\\"\",\"pos\",\"caf\x82 "
+    "<b>&amp;</b>\","
+    "\"dummy\",\"dummy\",0.5)\r\n"
+    "terminal_node(\"caf\x82 <b>&amp;</b>\")\r\n";
+
+// The server on a free port of the loopback address, for one test.
+struct ServerTest : ::testing::Test {
+  ScratchDirectory scratch{"server"};
+  std::unique_ptr<RuleSetPool> pool;
+  std::unique_ptr<ConsultationServer> server;
+  std::thread serving;
+  std::unique_ptr<httplib::Client> client;
+
+  void SetUp() override {
+    make_file("unsafe.rul", std::string(unsafe_rules));
+    pool = std::make_unique<RuleSetPool>("unsafe.rul");
+    ASSERT_TRUE(pool->load().loaded());
+    server = std::make_unique<ConsultationServer>(*pool, "unsafe");
+    std::string error;
+    const auto port = server->bind("127.0.0.1", 0, error);
+    ASSERT_TRUE(port) << error;
+    serving = std::thread([this] { server->run(); });
+    client = std::make_unique<httplib::Client>("127.0.0.1", *port);
+  }
+  void TearDown() override {
+    if (!serving.joinable()) return;
+    server->stop();
+    serving.join();
+  }
+
+  httplib::Result get(const std::string& path, const httplib::Params& params) {
+    return client->Get(path, params, httplib::Headers{});
+  }
+};
+
+const std::string condition = cp437_to_utf8("caf\x82 <b>&amp;</b>");
+
+TEST_F(ServerTest, EscapesTheRuleSetsTextsOnEveryPage) {
+  const auto question = get(path::consult, {});
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->status, 200);
+  EXPECT_EQ(question->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(question->body.find("    <strong>caf\xC3\xA9 &lt;b&gt;&amp;amp;&lt;/b&gt;</strong>"),
+            std::string::npos);
+  EXPECT_NE(
+      question->body.find("name=\"subject\" value=\"caf\xC3\xA9 &lt;b&gt;&amp;amp;&lt;/b&gt;\""),
+      std::string::npos);
+  const auto results = get(path::consult, {{"answers", condition + "\ty\n"}});
+  ASSERT_TRUE(results);
+  EXPECT_EQ(results->status, 200);
+  EXPECT_NE(
+      results->body.find("&lt;script&gt;alert(&#39;h&#39;)&lt;/script&gt; &amp; &quot;more&quot;"),
+      std::string::npos);
+  for (const auto* page : {&question->body, &results->body}) {
+    EXPECT_EQ(page->find("<script"), std::string::npos);
+    EXPECT_EQ(page->find("<b>"), std::string::npos);
+  }
+}
+
+// Each request is refused with 400 and a short message; the server goes on.
+TEST_F(ServerTest, RefusesBadRequests) {
+  const std::string one_megabyte(1 << 20, 'a');
+  const struct {
+    const char* name;
+    httplib::Params params;
+    std::string message;
+  } cases[] = {
+      {"a question the rule set does not ask",
+       {{"answers", "fever\ty\n"}},
+       "Bad request: the answers hold one for a question that this consultation does not ask: "
+       "\"fever\"\n"},
+      {"a certainty of 7",
+       {{"answers", condition + "\t7\n"}},
+       "Bad request: the certainty \"7\" for \"" + condition + "\" lies outside -1.0 to +1.0\n"},
+      {"an answer its question refuses",
+       {{"answers", condition + "\tY\n"}},
+       "Bad request: the answer \"Y\" is refused by the question about \"" + condition + "\"\n"},
+      {"not the answers format",
+       {{"answers", "y\n"}},
+       "Bad request: the answers, line 1: expected TEXT<TAB>ANSWER\n"},
+      {"a field twice",
+       {{"answers", ""}, {"answers", condition + "\ty\n"}},
+       "Bad request: the field answers is given twice\n"},
+      {"an answer without its subject",
+       {{"answer", "y"}},
+       "Bad request: an answer needs the subject it answers, and a subject its answer\n"},
+      {"an answer for another question",
+       {{"subject", "fever"}, {"answer", "y"}},
+       "Bad request: the answer is for a question that is not being asked: \"fever\"\n"},
+      {"a why level that is no number",
+       {{"why", "-1"}},
+       "Bad request: the why level is not a number from 0 to 1000\n"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = get(path::consult, c.params);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->status, 400) << c.name;
+    EXPECT_EQ(reply->body, c.message) << c.name;
+  }
+  httplib::MultipartFormDataItems huge = {{"answers", one_megabyte, "", ""}};
+  const auto posted = client->Post(path::consult, huge);
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 400);
+  EXPECT_EQ(posted->body, "Bad request: the answers are longer than 65536 bytes\n");
+  const auto long_query = client->Get(std::string(path::consult) + "?answers=" + one_megabyte);
+  ASSERT_TRUE(long_query);
+  EXPECT_EQ(long_query->status, 414);
+  const auto unfinished = get(path::json, {});
+  ASSERT_TRUE(unfinished);
+  EXPECT_EQ(unfinished->status, 400);
+  const auto still_serving = get(path::start, {});
+  ASSERT_TRUE(still_serving);
+  EXPECT_EQ(still_serving->status, 200);
+}
+
+TEST_F(ServerTest, AsksAgainWithTheReasonWhenATypedAnswerIsRefused) {
+  for (const std::string typed : {"+5", "yes", "2", "\xE2\x82\xAC"}) {
+    const auto reply = get(path::consult, {{"subject", condition}, {"answer", typed}});
+    ASSERT_TRUE(reply) << typed;
+    EXPECT_EQ(reply->status, 200) << typed;
+    EXPECT_NE(reply->body.find("<p class=\"refused\" role=\"alert\">"), std::string::npos) << typed;
+    EXPECT_NE(reply->body.find("name=\"answers\" value=\"\""), std::string::npos) << typed;
+    EXPECT_NE(reply->body.find("Certainty (-1.0 to +1.0)"), std::string::npos) << typed;
+  }
+  const auto why = get(path::consult, {{"subject", condition}, {"answer", "w"}});
+  ASSERT_TRUE(why);
+  EXPECT_NE(why->body.find("<h3>Why? (1)</h3>"), std::string::npos);
+}
+
+// The downloaded answers replay in voq consult to the results of the page,
+// and the JSON link gives what voq consult --json gives.
+TEST_F(ServerTest, DownloadsAnswersThatTheBatchConsultationReplays) {
+  const auto answered = get(path::consult, {{"subject", condition}, {"answer", " -0.25 "}});
+  ASSERT_TRUE(answered);
+  EXPECT_NE(answered->body.find("<span class=\"certainty\">-0.125</span>"), std::string::npos);
+  const std::string state = condition + "\t -0.25 \n";
+  const auto download = get(path::answers, {{"answers", state}});
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->status, 200);
+  EXPECT_EQ(download->get_header_value("Content-Disposition"),
+            "attachment; filename=\"unsafe.answers\"");
+  EXPECT_EQ(download->body, state);
+  make_file("page.answers", download->body);
+  std::istringstream nothing;
+  std::ostringstream out, messages, json;
+  EXPECT_EQ(consult_command({"unsafe.rul", "page.answers", {}, {}, false}, nothing, out, messages),
+            consult_succeeded);
+  EXPECT_EQ(out.str(), "<script>alert('h')</script> & \"more\"\t-0.125\n");
+  consult_command({"unsafe.rul", "page.answers", {}, {}, true}, nothing, json, messages);
+  const auto json_link = get(path::json, {{"answers", state}});
+  ASSERT_TRUE(json_link);
+  EXPECT_EQ(json_link->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(json_link->body, json.str());
+}
+
+TEST(ConsultationServer, RefusesAnAddressInUse) {
+  ScratchDirectory scratch("server");
+  make_file("one.rul", "hypothesis_node(\"h\")\r\n");
+  RuleSetPool pool("one.rul");
+  ConsultationServer first(pool, "one"), second(pool, "one");
+  std::string error;
+  const auto port = first.bind("127.0.0.1", 0, error);
+  ASSERT_TRUE(port) << error;
+  EXPECT_FALSE(second.bind("127.0.0.1", *port, error));
+  EXPECT_NE(error.find("cannot listen on http://127.0.0.1:" + std::to_string(*port) + "/"),
+            std::string::npos)
+      << error;
+}
+
+}  // namespace
+}  // namespace voq
