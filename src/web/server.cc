@@ -28,8 +28,9 @@ namespace {
 // Each connection has a thread while it is open, and browsers keep theirs
 // open between pages, so there are threads for many users at once and an
 // idle connection is closed soon.
-constexpr std::size_t worker_threads = 128;
+constexpr std::size_t worker_threads = 256;
 constexpr time_t keep_alive_seconds = 2;
+constexpr std::size_t keep_alive_requests = 100;
 // Bodies past this are refused unread; the state itself is bounded lower.
 constexpr std::size_t longest_body = 2 * 1024 * 1024;
 constexpr int most_why_levels = 1000;
@@ -121,7 +122,7 @@ std::string capitalised(std::string text) {
 
 class Site {
  public:
-  Site(RuleSetPool& pool, std::string name) : pool_(pool), name_(std::move(name)) {}
+  Site(const RuleSetSnapshot& rules, std::string name) : rules_(rules), name_(std::move(name)) {}
 
   Reply start() const { return {200, start_page(name_), html_type, {}}; }
   Reply consult(const httplib::Request& request);
@@ -133,7 +134,7 @@ class Site {
                 std::string_view refusal = {}) const;
   Reply answered(KnowledgeBase& kb, const ConsultRequest& request, const Replay& before);
 
-  RuleSetPool& pool_;
+  const RuleSetSnapshot& rules_;
   std::string name_;
 };
 
@@ -179,7 +180,7 @@ Reply Site::consult(const httplib::Request& http_request) {
     request.subject.reset();
     ++request.why;
   }
-  const auto kb = pool_.borrow();
+  const auto kb = rules_.loaded();
   const Replay before = replay(*kb, request.answers, request.why);
   if (const auto fault = state_fault(before, request.answers)) return bad_request(*fault);
   if (request.answer) return answered(*kb, request, before);
@@ -190,7 +191,7 @@ Reply Site::answers(const httplib::Request& http_request) {
   auto reading = consult_request(http_request);
   if (auto* message = std::get_if<std::string>(&reading)) return bad_request(*message);
   const ConsultRequest& request = std::get<ConsultRequest>(reading);
-  const auto kb = pool_.borrow();
+  const auto kb = rules_.loaded();
   const Replay replayed = replay(*kb, request.answers, 0);
   if (const auto fault = state_fault(replayed, request.answers)) return bad_request(*fault);
   return {200, state_text(replayed.answers_used), text_type, name_ + ".answers"};
@@ -200,7 +201,7 @@ Reply Site::json(const httplib::Request& http_request) {
   auto reading = consult_request(http_request);
   if (auto* message = std::get_if<std::string>(&reading)) return bad_request(*message);
   const ConsultRequest& request = std::get<ConsultRequest>(reading);
-  const auto kb = pool_.borrow();
+  const auto kb = rules_.loaded();
   const Replay replayed = replay(*kb, request.answers, 0);
   if (const auto fault = state_fault(replayed, request.answers)) return bad_request(*fault);
   using Reason = ConsultationEnd::Reason;
@@ -268,10 +269,14 @@ std::string url_of(const std::string& host, int port) {
 
 }  // namespace
 
-ConsultationServer::ConsultationServer(RuleSetPool& pool, std::string name)
+ConsultationServer::ConsultationServer(const RuleSetSnapshot& rules, std::string name)
     : server_(std::make_unique<httplib::Server>()) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
   server_->set_keep_alive_timeout(keep_alive_seconds);
+  server_->set_keep_alive_max_count(keep_alive_requests);
+  // A reply goes out in two writes, headers and body; without this the
+  // second waits for the client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
   server_->set_payload_max_length(longest_body);
   server_->set_error_handler(httplib::Server::HandlerWithResponse(short_error));
   server_->set_exception_handler(internal_error);
@@ -283,7 +288,7 @@ ConsultationServer::ConsultationServer(RuleSetPool& pool, std::string name)
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     listening_socket_ = socket;
   });
-  add_routes(*server_, std::make_shared<Site>(pool, std::move(name)));
+  add_routes(*server_, std::make_shared<Site>(rules, std::move(name)));
 }
 
 ConsultationServer::~ConsultationServer() = default;
@@ -361,18 +366,18 @@ class StopOnSignal {
 int serve_command(const ServeOptions& options, std::ostream& out, std::ostream& messages) {
   // Before any thread starts, so that every thread inherits the mask.
   StopOnSignal::block_signals();
-  RuleSetPool pool(options.rules_file);
-  if (!pool.readable()) {
+  RuleSetSnapshot rules(options.rules_file);
+  if (!rules.readable()) {
     messages << "voq serve: cannot read the rule file " << options.rules_file << "\n";
     return serve_usage_error;
   }
-  if (pool.load().end == LoadEnd::stopped) {
-    messages << "voq serve: Load stopped at line " << pool.load().line << " of "
+  if (rules.load().end == LoadEnd::stopped) {
+    messages << "voq serve: Load stopped at line " << rules.load().line << " of "
              << options.rules_file << ": the lines from there on were not loaded.\n";
     return serve_failed;
   }
   const std::string name = valid_utf8(std::filesystem::path(options.rules_file).stem().string());
-  ConsultationServer server(pool, name);
+  ConsultationServer server(rules, name);
   std::string error;
   const auto port = server.bind(options.host, options.port, error);
   if (!port) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "web/rule_set_pool.h"
+#include "web/rule_set_snapshot.h"
 
 namespace httplib {
 class Server;
@@ -38,7 +38,7 @@ int serve_command(const ServeOptions& options, std::ostream& out, std::ostream& 
 // start on a free port of the loopback address and stop again.
 class ConsultationServer {
  public:
-  ConsultationServer(RuleSetPool& pool, std::string name);
+  ConsultationServer(const RuleSetSnapshot& rules, std::string name);
   ~ConsultationServer();
   ConsultationServer(const ConsultationServer&) = delete;
   ConsultationServer& operator=(const ConsultationServer&) = delete;

@@ -27,16 +27,16 @@ constexpr std::string_view unsafe_rules =
 // The server on a free port of the loopback address, for one test.
 struct ServerTest : ::testing::Test {
   ScratchDirectory scratch{"server"};
-  std::unique_ptr<RuleSetPool> pool;
+  std::unique_ptr<RuleSetSnapshot> rules;
   std::unique_ptr<ConsultationServer> server;
   std::thread serving;
   std::unique_ptr<httplib::Client> client;
 
   void SetUp() override {
     make_file("unsafe.rul", std::string(unsafe_rules));
-    pool = std::make_unique<RuleSetPool>("unsafe.rul");
-    ASSERT_TRUE(pool->load().loaded());
-    server = std::make_unique<ConsultationServer>(*pool, "unsafe");
+    rules = std::make_unique<RuleSetSnapshot>("unsafe.rul");
+    ASSERT_TRUE(rules->load().loaded());
+    server = std::make_unique<ConsultationServer>(*rules, "unsafe");
     std::string error;
     const auto port = server->bind("127.0.0.1", 0, error);
     ASSERT_TRUE(port) << error;
@@ -177,8 +177,8 @@ TEST_F(ServerTest, DownloadsAnswersThatTheBatchConsultationReplays) {
 TEST(ConsultationServer, RefusesAnAddressInUse) {
   ScratchDirectory scratch("server");
   make_file("one.rul", "hypothesis_node(\"h\")\r\n");
-  RuleSetPool pool("one.rul");
-  ConsultationServer first(pool, "one"), second(pool, "one");
+  RuleSetSnapshot rules("one.rul");
+  ConsultationServer first(rules, "one"), second(rules, "one");
   std::string error;
   const auto port = first.bind("127.0.0.1", 0, error);
   ASSERT_TRUE(port) << error;

@@ -1,5 +1,5 @@
-// Knowledge bases for concurrent requests.
-#include "web/rule_set_pool.h"
+// The rule file's bytes at start-up, in a private copy.
+#include "web/rule_set_snapshot.h"
 
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace voq {
 namespace {
@@ -24,7 +25,10 @@ std::optional<std::string> file_bytes(const std::string& name) {
 // A copy of the bytes in a new file of the temporary folder that only this
 // user can read; empty when none can be made.
 std::string private_copy(const std::string& bytes) {
-  std::string name = (std::filesystem::temp_directory_path() / "voq-serve-XXXXXX").string();
+  std::error_code error;
+  const auto folder = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  std::string name = (folder / "voq-serve-XXXXXX").string();
   const int descriptor = mkstemp(name.data());
   if (descriptor < 0) return {};
   std::size_t written = 0;
@@ -42,41 +46,23 @@ std::string private_copy(const std::string& bytes) {
 
 }  // namespace
 
-RuleSetPool::RuleSetPool(const std::string& rules_file) {
+RuleSetSnapshot::RuleSetSnapshot(const std::string& rules_file) {
   const auto bytes = file_bytes(rules_file);
   if (!bytes) return;
-  snapshot_ = private_copy(*bytes);
-  if (snapshot_.empty()) return;
-  auto first = std::make_unique<KnowledgeBase>();
-  load_ = load_tables(*first, snapshot_);
-  idle_.push_back(std::move(first));
+  copy_ = private_copy(*bytes);
+  if (copy_.empty()) return;
+  KnowledgeBase kb;
+  load_ = load_tables(kb, copy_);
 }
 
-RuleSetPool::~RuleSetPool() {
-  if (!snapshot_.empty()) std::remove(snapshot_.c_str());
+RuleSetSnapshot::~RuleSetSnapshot() {
+  if (!copy_.empty()) std::remove(copy_.c_str());
 }
 
-RuleSetPool::Borrowed RuleSetPool::borrow() {
-  {
-    std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
-      auto kb = std::move(idle_.back());
-      idle_.pop_back();
-      return Borrowed(*this, std::move(kb));
-    }
-  }
-  return Borrowed(*this, loaded());
-}
-
-std::unique_ptr<KnowledgeBase> RuleSetPool::loaded() const {
+std::unique_ptr<KnowledgeBase> RuleSetSnapshot::loaded() const {
   auto kb = std::make_unique<KnowledgeBase>();
-  load_tables(*kb, snapshot_);
+  load_tables(*kb, copy_);
   return kb;
-}
-
-void RuleSetPool::give_back(std::unique_ptr<KnowledgeBase> kb) {
-  std::lock_guard lock(mutex_);
-  idle_.push_back(std::move(kb));
 }
 
 }  // namespace voq
