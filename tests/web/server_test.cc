@@ -32,8 +32,9 @@ struct ServerTest : ::testing::Test {
   std::thread serving;
   std::unique_ptr<httplib::Client> client;
 
-  void SetUp() override {
-    make_file("unsafe.rul", std::string(unsafe_rules));
+  void SetUp() override { start(unsafe_rules); }
+  void start(std::string_view rule_set) {
+    make_file("unsafe.rul", std::string(rule_set));
     rules = std::make_unique<RuleSetSnapshot>("unsafe.rul");
     ASSERT_TRUE(rules->load().loaded());
     server = std::make_unique<ConsultationServer>(*rules, "unsafe");
@@ -172,6 +173,49 @@ TEST_F(ServerTest, DownloadsAnswersThatTheBatchConsultationReplays) {
   ASSERT_TRUE(json_link);
   EXPECT_EQ(json_link->get_header_value("Content-Type"), "application/json");
   EXPECT_EQ(json_link->body, json.str());
+}
+
+// A long state travels in a multipart body, which the forms switch to, and
+// gives the page that the same state in the query gives.
+TEST_F(ServerTest, TakesTheStateFromAMultipartBodyAsFromTheQuery) {
+  const std::string state = condition + "\t0.5\n";
+  const auto query = get(path::consult, {{"answers", state}});
+  const auto body =
+      client->Post(path::consult, httplib::MultipartFormDataItems{{"answers", state, "", ""}});
+  ASSERT_TRUE(query);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->status, 200);
+  EXPECT_EQ(body->body, query->body);
+}
+
+// Conditions so long that two answers pass the few kilobytes a query may
+// hold: the forms of the third question (c, a, then b) must send a body.
+TEST_F(ServerTest, SendsALongStateInTheBodyOfItsForms) {
+  TearDown();
+  const std::string a(3000, 'a'), b(3000, 'b'), c(3000, 'c');
+  start("hypothesis_node(\"h\")\r\nvoq(\"a\",\"r\",\"h\",\"pos\",\"" + a + "\",\"pos\",\"" + b +
+        "\",1)\r\nvoq(\"s\",\"r\",\"h\",\"pos\",\"" + c + "\",\"dummy\",\"dummy\",1)\r\n" +
+        "terminal_node(\"" + a + "\")\r\nterminal_node(\"" + b + "\")\r\nterminal_node(\"" + c +
+        "\")\r\n");
+  const std::string state = c + "\ty\n" + a + "\ty\n";
+  const auto page =
+      client->Post(path::consult, httplib::MultipartFormDataItems{{"answers", state, "", ""}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200) << page->body;
+  EXPECT_NE(page->body.find("    <strong>" + b + "</strong>"), std::string::npos);
+  EXPECT_EQ(page->body.find("method=\"get\"><input type=\"hidden\" name=\"answers\" value=\"c"),
+            std::string::npos);
+  EXPECT_NE(
+      page->body.find("method=\"post\" enctype=\"multipart/form-data\"><input type=\"hidden\" "
+                      "name=\"answers\" value=\"" +
+                      c),
+      std::string::npos);
+  const auto answered =
+      client->Post(path::consult, httplib::MultipartFormDataItems{{"answers", state, "", ""},
+                                                                  {"subject", b, "", ""},
+                                                                  {"answer", "y", "", ""}});
+  ASSERT_TRUE(answered);
+  EXPECT_NE(answered->body.find("<span class=\"certainty\">1</span>"), std::string::npos);
 }
 
 TEST(ConsultationServer, RefusesAnAddressInUse) {
