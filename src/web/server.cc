@@ -17,6 +17,8 @@
 #include <variant>
 
 #include "runtime/cp437.h"
+#include "shell/file_commands.h"
+#include "shell/file_error.h"
 #include "web/answers_state.h"
 #include "web/html.h"
 #include "web/pages.h"
@@ -368,12 +370,13 @@ int serve_command(const ServeOptions& options, std::ostream& out, std::ostream& 
   StopOnSignal::block_signals();
   RuleSetSnapshot rules(options.rules_file);
   if (!rules.readable()) {
-    messages << "voq serve: cannot read the rule file " << options.rules_file << "\n";
+    messages << "voq: " << cannot_read(options.rules_file) << "\n";
     return serve_usage_error;
   }
   if (rules.load().end == LoadEnd::stopped) {
-    messages << "voq serve: Load stopped at line " << rules.load().line << " of "
-             << options.rules_file << ": the lines from there on were not loaded.\n";
+    messages << "voq: "
+             << cp437_to_utf8(load_stopped_notice(utf8_to_cp437(options.rules_file), rules.load()))
+             << "\n";
     return serve_failed;
   }
   const std::string name = valid_utf8(std::filesystem::path(options.rules_file).stem().string());
@@ -381,7 +384,7 @@ int serve_command(const ServeOptions& options, std::ostream& out, std::ostream& 
   std::string error;
   const auto port = server.bind(options.host, options.port, error);
   if (!port) {
-    messages << "voq serve: " << error << "\n";
+    messages << "voq: " << error << "\n";
     return serve_failed;
   }
   out << "voq serve: " << name << " at " << url_of(options.host, *port)

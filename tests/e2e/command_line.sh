@@ -97,12 +97,12 @@ check "keys that run out" 3 "" -- --keys keys --attrs
 [[ $(tail -n 1 stdout) =~ ^[.#?]{80}$ ]] || fail "an attribute row is 80 marks: $(tail -n 1 stdout)"
 
 # voq serve refuses what it cannot serve before it listens.
-check "serve: a missing rule file" 2 "cannot read the rule file no-such.rul" -- serve no-such.rul
+check "serve: a missing rule file" 2 "voq: cannot read no-such.rul: No such file or directory" -- serve no-such.rul
 check "serve: a port out of range" 2 "--port" -- serve no-such.rul --port 70000
 printf 'hypothesis_node("h")\r\nnot a fact\r\nterminal_node("t")\r\n' >stops.rul
-check "serve: a rule file that stops" 1 "Load stopped at line 2" -- serve stops.rul --port 0
+check "serve: a rule file that stops" 1 "voq: Load stopped at line 2" -- serve stops.rul --port 0
 printf 'hypothesis_node("h")\r\n' >one.rul
-check "serve: an address of no interface" 1 "cannot listen on http://192.0.2.1:0/" -- serve one.rul --host 192.0.2.1 --port 0
+check "serve: an address of no interface" 1 "voq: cannot listen on http://192.0.2.1:0/: " -- serve one.rul --host 192.0.2.1 --port 0
 [[ -s stdout ]] && fail "a server that did not start printed an address"
 
 check "the version" 0 "" -- --version

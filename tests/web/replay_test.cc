@@ -15,7 +15,7 @@ namespace {
 
 using Answers = std::vector<std::pair<std::string, std::string>>;
 
-const std::string examples = std::string(VOQ_SOURCE_DIR) + "/examples/";
+const std::string examples = std::string(VOQ_EXAMPLES) + "/";
 
 AnswersFile answers_of(const Answers& answers) {
   AnswersFile file;
