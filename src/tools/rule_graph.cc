@@ -14,12 +14,18 @@ namespace voq {
 namespace {
 
 // A quoted DOT string of a code page 437 text: UTF-8, with quote and
-// backslash escaped and a line feed as a line break of the label.
+// backslash escaped and a line feed as a line break of the label. Graphviz
+// reads character references such as "&amp;" in labels, so every "&" is
+// written as one and a text shows as it stands.
 std::string dot_text(std::string_view text) {
   std::string quoted = "\"";
   for (const char character : cp437_to_utf8(text)) {
     if (character == '\n') {
       quoted += "\\n";
+      continue;
+    }
+    if (character == '&') {
+      quoted += "&amp;";
       continue;
     }
     if (character == '"' || character == '\\') quoted += '\\';

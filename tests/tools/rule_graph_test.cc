@@ -17,7 +17,8 @@ bool has_line(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-// Texts with quotes, backslashes, braces, a line feed, angle brackets and
+// Texts with quotes, backslashes, braces, a line feed, angle brackets, a
+// character reference that must stay text and
 // code page 437 letters and box lines (0x82 e acute, 0xE1 sharp s, 0xC4 a
 // horizontal line) in nodes and in a formula.
 TEST(RuleGraph, WritesTextsThatDotReadsBack) {
@@ -26,11 +27,11 @@ TEST(RuleGraph, WritesTextsThatDotReadsBack) {
       "nasty.rul",
       "hypothesis_node(\"say \\\"hi\\\" {now}\")\n"
       "hypothesis_node(\"back\\\\slash\\nnext line\\\\\")\n"
-      "voq(\"s\",\"r\",\"say \\\"hi\\\" {now}\",\"neg\",\"caf\x82 \xe1 \xc4\xc4 <b> & ]\","
+      "voq(\"s\",\"r\",\"say \\\"hi\\\" {now}\",\"neg\",\"caf\x82 \xe1 \xc4\xc4 <b> & &amp; ]\","
       "\"dummy\",\"dummy\",0.5)\n"
       "voq(\"f\",\"r\",\"back\\\\slash\\nnext line\\\\\",\"pos\",\"x < \\\"3\\\" {\",\"dummy\","
       "\"dummy\",1)\n"
-      "terminal_node(\"caf\x82 \xe1 \xc4\xc4 <b> & ]\")\n");
+      "terminal_node(\"caf\x82 \xe1 \xc4\xc4 <b> & &amp; ]\")\n");
   std::ostringstream out, messages;
   ASSERT_EQ(graph_command({"nasty.rul", "", LinesChoice::from_locale}, out, messages),
             tool_succeeded);
@@ -43,9 +44,10 @@ TEST(RuleGraph, WritesTextsThatDotReadsBack) {
                        "  n2 [label=\"back\\\\slash\\nnext line\\\\\", shape=box, "
                        "style=filled, peripheries=2, fillcolor=white];"))
       << dot;
-  EXPECT_TRUE(has_line(dot,
-                       "  n3 [label=\"caf\xc3\xa9 \xc3\x9f \xe2\x94\x80\xe2\x94\x80 <b> & ]\", "
-                       "shape=box, style=\"rounded,filled\", fillcolor=white];"))
+  EXPECT_TRUE(has_line(
+      dot,
+      "  n3 [label=\"caf\xc3\xa9 \xc3\x9f \xe2\x94\x80\xe2\x94\x80 <b> &amp; &amp;amp; ]\", "
+      "shape=box, style=\"rounded,filled\", fillcolor=white];"))
       << dot;
   EXPECT_TRUE(has_line(dot, "  f2 [label=\"x < \\\"3\\\" {\", shape=note];")) << dot;
   make_file("nasty.dot", dot);
@@ -53,6 +55,7 @@ TEST(RuleGraph, WritesTextsThatDotReadsBack) {
       << file_bytes("dot-errors");
   EXPECT_EQ(file_bytes("dot-errors"), "");
   EXPECT_NE(file_bytes("nasty.svg").find("caf\xc3\xa9 \xc3\x9f"), std::string::npos);
+  EXPECT_NE(file_bytes("nasty.svg").find("&lt;b&gt; &amp; &amp;amp; ]"), std::string::npos);
 }
 
 // Junctions for AND and OR, a note for a formula, negated premises dashed,
