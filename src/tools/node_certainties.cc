@@ -124,7 +124,13 @@ CertaintiesReading consultation_certainties(const std::string& rules_file,
   if (load.end == LoadEnd::stopped)
     return {std::nullopt,
             "the load of " + rules_file + " stops at line " + std::to_string(load.line)};
-  if (auto stop = consult(kb, *answers.answers, answers_file)) return {std::nullopt, *stop};
+  return consultation_certainties(kb, *answers.answers, answers_file, model);
+}
+
+CertaintiesReading consultation_certainties(KnowledgeBase& kb, const AnswersFile& answers,
+                                            const std::string& answers_name,
+                                            const RuleModel& model) {
+  if (auto stop = consult(kb, answers, answers_name)) return {std::nullopt, *stop};
   NodeCertainties certainties;
   for (const std::string& node : premises_first(model)) {
     const auto certainty = evaluated_certainty(kb, node);

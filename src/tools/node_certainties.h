@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/answers_file.h"
 #include "tools/rule_model.h"
 
 namespace voq {
@@ -25,6 +26,15 @@ struct CertaintiesReading {
 // a node that needs an answer the consultation never got has no certainty.
 CertaintiesReading consultation_certainties(const std::string& rules_file,
                                             const std::string& answers_file,
+                                            const RuleModel& model);
+
+class KnowledgeBase;
+
+// The same for a rule set already loaded into kb and answers already read;
+// answers_name names them in messages. The knowledge base is used up: its
+// consultation tables are left filled and the implications of its nodes gone.
+CertaintiesReading consultation_certainties(KnowledgeBase& kb, const AnswersFile& answers,
+                                            const std::string& answers_name,
                                             const RuleModel& model);
 
 }  // namespace voq

@@ -11,6 +11,8 @@ namespace voq {
 std::string escaped(std::string_view utf8_text);
 // A code page 437 text of the system as escaped UTF-8.
 std::string shown(std::string_view cp437_text);
+// A data URI holding the bytes, in base64: a resource inside the page.
+std::string data_uri(std::string_view media_type, std::string_view bytes);
 // The text with every byte that is not part of valid UTF-8 replaced by
 // U+FFFD, for names that come from outside, such as file names.
 std::string valid_utf8(std::string_view text);

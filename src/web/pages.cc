@@ -41,6 +41,11 @@ button:focus-visible, input:focus-visible, summary:focus-visible { outline: 3px 
 summary { cursor: pointer; font-weight: 600; min-height: 2.75rem; padding: .5rem 0; }
 nav { border-top: 1px solid #8888; display: flex; flex-wrap: wrap; gap: .5rem; margin-top: 1.5rem; padding-top: .5rem; }
 nav form { margin: .25rem 0; }
+.network figure { margin: .75rem 0; }
+.network img { background: #fff; border: 1px solid #8886; border-radius: .4rem; display: block; height: auto; max-width: 100%; }
+.network figcaption { font-size: .85rem; opacity: .75; }
+.tree { background: #8881; border: 1px solid #8886; border-radius: .4rem; font-family: ui-monospace, monospace;
+  font-size: .85rem; line-height: 1.3; overflow-x: auto; padding: .75rem; }
 )";
 
 // A form that carries the answers state. A long state goes in a
@@ -195,6 +200,29 @@ std::string how_answer(KnowledgeBase& kb, std::string_view conclusion) {
   return html + "</section>\n";
 }
 
+std::string network_picture(const ConsultationNetwork& network) {
+  if (!network.picture.svg)
+    return "<p class=\"keys\">No picture of the network: " + escaped(network.picture.failure) +
+           ".</p>\n";
+  return "<figure><img src=\"" + data_uri("image/svg+xml", *network.picture.svg) + "\" alt=\"" +
+         escaped(network.description) +
+         "\"><figcaption>Green: a positive certainty, red: a negative one, grey: 0, white: "
+         "none.</figcaption></figure>\n";
+}
+
+// The picture first, then the tree, which says the same in text.
+std::string network_section(const ConsultationNetwork& network) {
+  std::string html =
+      "<section class=\"network\" aria-labelledby=\"network\"><h2 id=\"network\">Rule "
+      "network</h2>\n";
+  html += network_picture(network);
+  if (!network.certainties_failure.empty())
+    html +=
+        "<p class=\"keys\">Without certainties: " + shown(network.certainties_failure) + ".</p>\n";
+  html += "<h3>As a tree</h3>\n<pre class=\"tree\">" + escaped(network.tree) + "</pre>\n";
+  return html + "</section>\n";
+}
+
 }  // namespace
 
 std::string start_page(std::string_view name) {
@@ -226,13 +254,14 @@ std::string question_page(std::string_view name, const Replay& replay, int why_s
 }
 
 std::string results_page(std::string_view name, KnowledgeBase& kb, const Replay& replay,
-                         std::string_view how_conclusion) {
+                         std::string_view how_conclusion, const ConsultationNetwork& network) {
   const std::string state = state_text(replay.answers_used);
   std::string main = "<h2>Result summary</h2>\n";
   if (kb.danswer.empty()) main += "<p>No hypothesis received a certainty.</p>\n";
   main += "<ol class=\"results\">\n";
   for (const Danswer& result : kb.danswer.each()) main += result_item(kb, result);
   main += "</ol>\n" + how_form(state, how_conclusion) + how_answer(kb, how_conclusion);
+  main += network_section(network);
   main += "<nav>" + button_form(path::answers, state, "Download answers", "accesskey=\"d\"") +
           button_form(path::json, state, "JSON result", "class=\"quiet\" accesskey=\"j\"") +
           back_button(replay.answers_used) + start_again_button() + "</nav>\n";

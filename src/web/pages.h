@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kb/knowledge_base.h"
+#include "web/consultation_network.h"
 #include "web/replay.h"
 
 namespace voq {
@@ -38,9 +39,10 @@ std::string question_page(std::string_view name, const Replay& replay, int why_s
 // Every hypothesis that got a certainty, in the order of the shell's result
 // summary, each with its how explanation; the explanation of one more
 // conclusion (code page 437) when one is asked for; the answers and JSON
-// downloads.
+// downloads; and the rule network of the consultation, as a tree and, when
+// dot drew it, as a picture.
 std::string results_page(std::string_view name, KnowledgeBase& kb, const Replay& replay,
-                         std::string_view how_conclusion);
+                         std::string_view how_conclusion, const ConsultationNetwork& network);
 // The message of a consultation that the rule set stopped.
 std::string stopped_page(std::string_view name, const Replay& replay);
 

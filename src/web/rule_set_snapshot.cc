@@ -53,6 +53,7 @@ RuleSetSnapshot::RuleSetSnapshot(const std::string& rules_file) {
   if (copy_.empty()) return;
   KnowledgeBase kb;
   load_ = load_tables(kb, copy_);
+  model_ = rule_model_of(kb);
 }
 
 RuleSetSnapshot::~RuleSetSnapshot() {

@@ -9,6 +9,7 @@
 
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
+#include "tools/rule_model.h"
 
 namespace voq {
 
@@ -23,6 +24,8 @@ class RuleSetSnapshot {
   // False when the rule file could not be read, or its copy not be made.
   bool readable() const { return !copy_.empty(); }
   const LoadResult& load() const { return load_; }
+  // The rule set as the tools see it.
+  const RuleModel& model() const { return model_; }
 
   // A knowledge base with the rule set, loaded anew.
   std::unique_ptr<KnowledgeBase> loaded() const;
@@ -30,6 +33,7 @@ class RuleSetSnapshot {
  private:
   std::string copy_;  // the private copy's file name; empty when there is none
   LoadResult load_;
+  RuleModel model_;
 };
 
 }  // namespace voq

@@ -20,6 +20,7 @@
 #include "shell/file_commands.h"
 #include "shell/file_error.h"
 #include "web/answers_state.h"
+#include "web/consultation_network.h"
 #include "web/html.h"
 #include "web/pages.h"
 #include "web/replay.h"
@@ -135,10 +136,20 @@ class Site {
   Reply page_of(KnowledgeBase& kb, const Replay& replay, int why, std::string_view how,
                 std::string_view refusal = {}) const;
   Reply answered(KnowledgeBase& kb, const ConsultRequest& request, const Replay& before);
+  ConsultationNetwork network_of(const Replay& replay) const;
 
   const RuleSetSnapshot& rules_;
   std::string name_;
 };
+
+// Worked out in a knowledge base of its own, which the certainties use up.
+ConsultationNetwork Site::network_of(const Replay& replay) const {
+  AnswersFile answers;
+  for (const auto& [subject, answer] : replay.answers_used)
+    answers.answers.emplace(subject, PreparedAnswer{answer, 0});
+  const auto kb = rules_.loaded();
+  return consultation_network(*kb, rules_.model(), answers);
+}
 
 Reply Site::page_of(KnowledgeBase& kb, const Replay& replay, int why, std::string_view how,
                     std::string_view refusal) const {
@@ -146,7 +157,7 @@ Reply Site::page_of(KnowledgeBase& kb, const Replay& replay, int why, std::strin
   if (replay.end.reason == Reason::stopped)
     return {200, stopped_page(name_, replay), html_type, {}};
   if (replay.end.reason == Reason::finished)
-    return {200, results_page(name_, kb, replay, how), html_type, {}};
+    return {200, results_page(name_, kb, replay, how, network_of(replay)), html_type, {}};
   const int shown = std::min(why, static_cast<int>(replay.question.why.size()));
   return {200, question_page(name_, replay, shown, refusal), html_type, {}};
 }

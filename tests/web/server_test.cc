@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -216,6 +217,35 @@ TEST_F(ServerTest, SendsALongStateInTheBodyOfItsForms) {
                                                                   {"answer", "y", "", ""}});
   ASSERT_TRUE(answered);
   EXPECT_NE(answered->body.find("<span class=\"certainty\">1</span>"), std::string::npos);
+}
+
+// The results end with the rule network: the tree with the consultation's
+// certainty of every node, escaped, and the picture inside the page; without
+// dot on PATH the page says so in one line and still shows the tree.
+TEST_F(ServerTest, ShowsTheRuleNetworkWithTheResults) {
+  const std::string tree =
+      "<pre class=\"tree\">&lt;script&gt;alert(&#39;h&#39;)&lt;/script&gt; &amp; "
+      "&quot;more&quot;  [0.5]\n\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 [simple 0.5 r] caf\xC3\xA9 "
+      "&lt;b&gt;&amp;amp;&lt;/b&gt;  [1]  (terminal)\n</pre>";
+  const auto drawn = get(path::consult, {{"answers", condition + "\ty\n"}});
+  ASSERT_TRUE(drawn);
+  EXPECT_NE(drawn->body.find(tree), std::string::npos) << drawn->body;
+  EXPECT_NE(drawn->body.find("<img src=\"data:image/svg+xml;base64,"), std::string::npos);
+  EXPECT_NE(drawn->body.find("alt=\"The rule network drawn as a graph: 2 nodes joined by 1 rule."),
+            std::string::npos);
+  const char* path = std::getenv("PATH");
+  const std::string previous = path ? path : "";
+  setenv("PATH", ".", 1);
+  const auto undrawn = get(path::consult, {{"answers", condition + "\ty\n"}});
+  setenv("PATH", previous.c_str(), 1);
+  ASSERT_TRUE(undrawn);
+  EXPECT_NE(undrawn->body.find(tree), std::string::npos);
+  EXPECT_EQ(undrawn->body.find("<img"), std::string::npos);
+  EXPECT_NE(undrawn->body.find("<p class=\"keys\">No picture of the network: Graphviz&#39;s dot "
+                               "is not installed (not on PATH).</p>"),
+            std::string::npos);
+  for (const auto* page : {&drawn->body, &undrawn->body})
+    EXPECT_EQ(page->find("<script"), std::string::npos);
 }
 
 TEST(ConsultationServer, RefusesAnAddressInUse) {

@@ -1,0 +1,28 @@
+// The rule network as an SVG picture: Graphviz's dot, found on PATH, draws
+// the DOT text. It runs as a program of its own without a shell, reads the
+// text on its standard input, and is bounded in time and output.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace voq {
+
+struct PictureBounds {
+  std::chrono::milliseconds longest_run{10'000};
+  std::size_t largest_output = 8 * 1024 * 1024;  // bytes
+};
+
+struct Picture {
+  std::optional<std::string> svg;  // the SVG document, UTF-8
+  std::string failure;             // without svg: why there is none, one line
+};
+
+// Runs `dot -Tsvg` on the DOT text. No picture when dot is not on PATH, when
+// it exits with a failure or by a signal, or when it runs longer or writes
+// more than the bounds allow; it is then ended and waited for.
+Picture svg_picture(std::string_view dot_text, const PictureBounds& bounds = {});
+
+}  // namespace voq
