@@ -11,7 +11,8 @@ namespace {
 
 using Answers = std::vector<std::pair<std::string, std::string>>;
 
-// Readable on a phone and a desktop alike; large targets for fingers.
+// Readable on a phone and a desktop alike; large targets for fingers. The
+// picture of the network may be wider than the text, up to the window.
 constexpr std::string_view style_sheet = R"(
 :root { color-scheme: light dark; --accent: #1a5fb4; }
 * { box-sizing: border-box; }
@@ -41,7 +42,7 @@ button:focus-visible, input:focus-visible, summary:focus-visible { outline: 3px 
 summary { cursor: pointer; font-weight: 600; min-height: 2.75rem; padding: .5rem 0; }
 nav { border-top: 1px solid #8888; display: flex; flex-wrap: wrap; gap: .5rem; margin-top: 1.5rem; padding-top: .5rem; }
 nav form { margin: .25rem 0; }
-.network figure { margin: .75rem 0; }
+.network figure { left: 50%; margin: .75rem 0; position: relative; transform: translateX(-50%); width: min(96vw, 80rem); }
 .network img { background: #fff; border: 1px solid #8886; border-radius: .4rem; display: block; height: auto; max-width: 100%; }
 .network figcaption { font-size: .85rem; opacity: .75; }
 .tree { background: #8881; border: 1px solid #8886; border-radius: .4rem; font-family: ui-monospace, monospace;

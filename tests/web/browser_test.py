@@ -1,8 +1,9 @@
 """The consultation pages in a real browser: headless Chromium, driven by
 WebDriver, runs example rule sets through the pages -- answers by button, by
 the certainty field with Enter and by access key, a refused answer, a why
-walk, a step back, the results with a how -- and compares the results shown
-with voq consult on the same answers, the answers that the page downloads.
+walk, a step back, the results with a how and the rule network -- and compares the results
+shown with voq consult on the same answers, the answers that the page
+downloads.
 
     browser_test.py VOQ EXAMPLES [--screenshots FOLDER]
 """
@@ -145,8 +146,9 @@ def consult(page, url, examples, name, screenshots):
     details[0].find_element(By.TAG_NAME, "summary").click()
     how = details[0].find_element(By.CSS_SELECTOR, ".screen").text
     assert how.startswith("The rule(s) that bear upon this conclusion are:"), how
+    check_network(page, shown)
     if screenshots and name == "loan":
-        page.driver.save_screenshot(os.path.join(screenshots, "serve-results.png"))
+        save_whole_page(page.driver, os.path.join(screenshots, "serve-results.png"))
     rules = os.path.join(examples, name + ".rul")
     expected = batch_results(VOQ, rules, os.path.join(examples, name + ".answers"))
     assert shown == expected, (shown, expected)
@@ -156,6 +158,37 @@ def consult(page, url, examples, name, screenshots):
         file.flush()
         assert batch_results(VOQ, rules, file.name) == expected
     print("ok", name, shown)
+
+
+def check_network(page, shown):
+    """The picture has loaded and says in words what it is; the tree names
+    every hypothesis with the certainty that the results give it."""
+    pictures = page.css(".network img")
+    assert pictures, "no picture of the rule network"
+    width = page.driver.execute_script("return arguments[0].naturalWidth", pictures[0])
+    assert width > 0, "the picture of the rule network did not load"
+    # On a phone's width the picture shrinks to fit, and the page does not
+    # scroll sideways (the tree scrolls in its own box).
+    page.driver.set_window_size(400, 900)
+    widths = page.driver.execute_script(
+        "const root = document.documentElement;"
+        "return [arguments[0].getBoundingClientRect().width, root.clientWidth, root.scrollWidth]",
+        pictures[0])
+    page.driver.set_window_size(900, 1000)
+    assert widths[0] < width and widths[0] <= widths[1] and widths[2] <= widths[1], (width, widths)
+    assert pictures[0].get_attribute("alt").startswith("The rule network drawn as a graph:")
+    tree = page.css(".network pre.tree")[0].text.splitlines()
+    for hypothesis, certainty in shown:
+        assert "%s  [%s]" % (hypothesis, certainty) in tree, (hypothesis, certainty, tree)
+
+
+def save_whole_page(driver, path):
+    """A screenshot of the page from top to bottom, at the window's width."""
+    width = driver.get_window_size()["width"]
+    height = driver.execute_script("return document.documentElement.scrollHeight")
+    driver.set_window_size(width, height + 150)
+    driver.save_screenshot(path)
+    driver.set_window_size(width, 1000)
 
 
 def download_answers(url, state):
