@@ -26,13 +26,13 @@ std::string description_of(const RuleModel& model) {
 }  // namespace
 
 ConsultationNetwork consultation_network(KnowledgeBase& kb, const RuleModel& model,
-                                         const AnswersFile& answers, const PictureBounds& bounds) {
+                                         const AnswersFile& answers, PictureDrawer& drawer) {
   ConsultationNetwork network;
   const CertaintiesReading reading = consultation_certainties(kb, answers, "the answers", model);
   const NodeCertainties* certainties = reading.certainties ? &*reading.certainties : nullptr;
   if (!certainties) network.certainties_failure = reading.error;
   network.tree = rule_tree(model, TreeLines::box_drawing, certainties);
-  network.picture = svg_picture(graph_dot(model, certainties), bounds);
+  network.picture = drawer.picture(graph_dot(model, certainties));
   network.description = description_of(model);
   return network;
 }

@@ -22,7 +22,6 @@ struct ConsultationNetwork {
 // answers, worked out in kb, a knowledge base of the rule set of its own that
 // this uses up.
 ConsultationNetwork consultation_network(KnowledgeBase& kb, const RuleModel& model,
-                                         const AnswersFile& answers,
-                                         const PictureBounds& bounds = {});
+                                         const AnswersFile& answers, PictureDrawer& drawer);
 
 }  // namespace voq

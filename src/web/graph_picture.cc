@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -186,7 +188,47 @@ std::string ending_failure(int status, std::string_view complaint) {
   return failure;
 }
 
+// As many dot runs at once as the machine has processors; the pictures
+// kept take no more than this.
+std::ptrdiff_t runs_at_once() {
+  return std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, 64);
+}
+constexpr std::size_t most_kept_bytes = 32 * 1024 * 1024;
+constexpr std::size_t most_kept_pictures = 64;
+
 }  // namespace
+
+PictureDrawer::PictureDrawer(const PictureBounds& bounds)
+    : bounds_(bounds), turns_(runs_at_once()) {}
+
+Picture PictureDrawer::picture(std::string_view dot_text) {
+  if (auto svg = kept_picture(dot_text)) return {std::move(svg), {}};
+  if (!turns_.try_acquire_for(bounds_.longest_run))
+    return {std::nullopt, "too many pictures are being drawn at once"};
+  Picture drawn = svg_picture(dot_text, bounds_);
+  turns_.release();
+  if (drawn.svg) keep(dot_text, *drawn.svg);
+  return drawn;
+}
+
+std::optional<std::string> PictureDrawer::kept_picture(std::string_view dot_text) {
+  const std::lock_guard lock(kept_mutex_);
+  for (const auto& [text, svg] : kept_)
+    if (text == dot_text) return svg;
+  return std::nullopt;
+}
+
+void PictureDrawer::keep(std::string_view dot_text, const std::string& svg) {
+  const std::size_t bytes = dot_text.size() + svg.size();
+  if (bytes > most_kept_bytes) return;
+  const std::lock_guard lock(kept_mutex_);
+  kept_.emplace_back(dot_text, svg);
+  kept_bytes_ += bytes;
+  while (kept_bytes_ > most_kept_bytes || kept_.size() > most_kept_pictures) {
+    kept_bytes_ -= kept_.front().first.size() + kept_.front().second.size();
+    kept_.pop_front();
+  }
+}
 
 Picture svg_picture(std::string_view dot_text, const PictureBounds& bounds) {
   Channel input, output, error;

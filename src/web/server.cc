@@ -134,25 +134,26 @@ class Site {
 
  private:
   Reply page_of(KnowledgeBase& kb, const Replay& replay, int why, std::string_view how,
-                std::string_view refusal = {}) const;
+                std::string_view refusal = {});
   Reply answered(KnowledgeBase& kb, const ConsultRequest& request, const Replay& before);
-  ConsultationNetwork network_of(const Replay& replay) const;
+  ConsultationNetwork network_of(const Replay& replay);
 
   const RuleSetSnapshot& rules_;
   std::string name_;
+  PictureDrawer drawer_;
 };
 
 // Worked out in a knowledge base of its own, which the certainties use up.
-ConsultationNetwork Site::network_of(const Replay& replay) const {
+ConsultationNetwork Site::network_of(const Replay& replay) {
   AnswersFile answers;
   for (const auto& [subject, answer] : replay.answers_used)
     answers.answers.emplace(subject, PreparedAnswer{answer, 0});
   const auto kb = rules_.loaded();
-  return consultation_network(*kb, rules_.model(), answers);
+  return consultation_network(*kb, rules_.model(), answers, drawer_);
 }
 
 Reply Site::page_of(KnowledgeBase& kb, const Replay& replay, int why, std::string_view how,
-                    std::string_view refusal) const {
+                    std::string_view refusal) {
   using Reason = ConsultationEnd::Reason;
   if (replay.end.reason == Reason::stopped)
     return {200, stopped_page(name_, replay), html_type, {}};

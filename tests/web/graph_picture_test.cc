@@ -80,5 +80,24 @@ TEST(GraphPicture, SurvivesADotThatReadsNothing) {
   EXPECT_EQ(*picture.svg, "<svg/>\n");
 }
 
+// The drawer keeps what dot drew: the same text again is not drawn again,
+// another text is, and a failure is not kept.
+TEST(PictureDrawer, DrawsEachTextOnce) {
+  ScratchDirectory scratch("picture");
+  make_program(
+      "dot",
+      "echo run >> runs\nread text\n[ \"$text\" = fail ] && exit 1\necho \"<svg>$text</svg>\"");
+  const PathOf path(std::filesystem::current_path().string());
+  PictureDrawer drawer;
+  for (const char* text : {"a", "b", "a", "fail", "fail", "b"}) {
+    const Picture picture = drawer.picture(std::string(text) + "\n");
+    EXPECT_EQ(picture.svg.has_value(), text != std::string("fail")) << text;
+    if (picture.svg) {
+      EXPECT_EQ(*picture.svg, "<svg>" + std::string(text) + "</svg>\n");
+    }
+  }
+  EXPECT_EQ(file_bytes("runs"), "run\nrun\nrun\nrun\n");
+}
+
 }  // namespace
 }  // namespace voq

@@ -236,10 +236,11 @@ TEST_F(ServerTest, ShowsTheRuleNetworkWithTheResults) {
   const char* path = std::getenv("PATH");
   const std::string previous = path ? path : "";
   setenv("PATH", ".", 1);
-  const auto undrawn = get(path::consult, {{"answers", condition + "\ty\n"}});
+  // Another answer, so that the picture is not one drawn before.
+  const auto undrawn = get(path::consult, {{"answers", condition + "\tn\n"}});
   setenv("PATH", previous.c_str(), 1);
   ASSERT_TRUE(undrawn);
-  EXPECT_NE(undrawn->body.find(tree), std::string::npos);
+  EXPECT_NE(undrawn->body.find("&quot;more&quot;  [-0.5]\n"), std::string::npos);
   EXPECT_EQ(undrawn->body.find("<img"), std::string::npos);
   EXPECT_NE(undrawn->body.find("<p class=\"keys\">No picture of the network: Graphviz&#39;s dot "
                                "is not installed (not on PATH).</p>"),
