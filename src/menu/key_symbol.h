@@ -1,14 +1,15 @@
 // Key symbols: the keyboard's raw codes turned into the keys that menus and
 // dialogues act on.
 #pragma once
+#include "runtime/key_press.h"
 
 namespace voq {
 
 class Console;
 
 // The key symbols, in their declared order. ftast carries the number of the
-// function key, tegn the character code. key_symbol.cc maps the keyboard's
-// codes onto them: a symbol added here needs its row there.
+// function key, tegn the character code. key_symbol.cc maps key presses onto
+// them: a symbol added here needs its row there.
 enum class KeyKind {
   cr,
   esc,
@@ -34,6 +35,9 @@ struct KeySymbol {
   int value = 0;  // ftast: 1 for F1 and so on; tegn: the code page 437 code
   bool operator==(const KeySymbol&) const = default;
 };
+
+// The symbol of a key press.
+KeySymbol key_symbol(KeyPress key);
 
 // Waits for one key press (no echo) and delivers its symbol; an extended key
 // is read whole, its zero and its scan code.

@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "runtime/key_press.h"
+
 namespace voq {
 
-void write_integer(Console& console, long long value) { console.write_text(std::to_string(value)); }
+void write_integer(Console& console, long long value) {
+  console.write_text(std::to_string(value));
+}
 
 std::optional<std::string> read_answer(Console& console, std::string_view subject) {
   auto prepared = console.prepared_answer(subject);
@@ -18,8 +22,7 @@ void hit_any_key(Console& console) {
   console.new_line();
   console.new_line();
   console.write_text("   Hit any key to continue.");
-  // An extended key is one key press: take its scan code too.
-  if (console.read_char() == 0) console.read_char();
+  read_key_press(console);
 }
 
 }  // namespace voq

@@ -3,6 +3,7 @@
 // console draws real windows; the plain console runs the same dialogues line by
 // line without them.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace voq {
 // give (end of a key script, end of standard input). The program's entry turns
 // it into its exit status; dialogues never catch it.
 struct EndOfInput {};
+
+// The longest line that read_line takes.
+constexpr std::size_t longest_input_line = 127;
 
 // Screen attributes used by the system.
 constexpr int normal_attribute = 7;     // light grey on black

@@ -24,6 +24,7 @@
 #include "runtime/console.h"
 #include "runtime/cp437.h"
 #include "runtime/fatal_error.h"
+#include "runtime/key_press.h"
 
 namespace voq {
 namespace {
@@ -33,43 +34,8 @@ constexpr int escape_delay = 25;
 // Reads that fail one after another before the input counts as ended.
 constexpr int failed_reads_at_end = 16;
 
-struct DosKey {
-  int code;
-  int scan = 0;  // with code 0: an extended key
-};
-
-constexpr std::pair<int, DosKey> function_keys[] = {
-    {KEY_UP, {0, scan_code::up}},
-    {KEY_DOWN, {0, scan_code::down}},
-    {KEY_LEFT, {0, scan_code::left}},
-    {KEY_RIGHT, {0, scan_code::right}},
-    {KEY_HOME, {0, scan_code::home}},
-    {KEY_END, {0, scan_code::end}},
-    {KEY_PPAGE, {0, scan_code::page_up}},
-    {KEY_NPAGE, {0, scan_code::page_down}},
-    {KEY_IC, {0, scan_code::insert}},
-    {KEY_DC, {0, scan_code::delete_}},
-    {KEY_BTAB, {0, scan_code::shift_tab}},
-    {KEY_F(1), {0, scan_code::f1}},
-    {KEY_F(2), {0, scan_code::f1 + 1}},
-    {KEY_F(3), {0, scan_code::f1 + 2}},
-    {KEY_F(4), {0, scan_code::f1 + 3}},
-    {KEY_F(5), {0, scan_code::f1 + 4}},
-    {KEY_F(6), {0, scan_code::f1 + 5}},
-    {KEY_F(7), {0, scan_code::f1 + 6}},
-    {KEY_F(8), {0, scan_code::f1 + 7}},
-    {KEY_F(9), {0, scan_code::f1 + 8}},
-    {KEY_F(10), {0, scan_code::f10}},
-    {KEY_BACKSPACE, {key_code::backspace}},
-    {KEY_ENTER, {key_code::enter}},
-    // The keypad and some terminals name Home, End and the page keys so.
-    {KEY_A1, {0, scan_code::home}},
-    {KEY_C1, {0, scan_code::end}},
-    {KEY_A3, {0, scan_code::page_up}},
-    {KEY_C3, {0, scan_code::page_down}},
-    {KEY_FIND, {0, scan_code::home}},
-    {KEY_SELECT, {0, scan_code::end}},
-};
+// What some terminals send for Enter.
+constexpr wint_t line_feed = '\n';
 
 // PC colour numbers 0 to 7 in curses' order.
 constexpr short curses_colours[] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -226,21 +192,23 @@ void CursesTerminal::take_key() {
 }
 
 void CursesTerminal::take_function_key(wint_t key) {
-  for (const auto& [curses_key, dos_key] : function_keys) {
-    if (static_cast<wint_t>(curses_key) != key) continue;
-    pending_.push_back(dos_key.code);
-    if (dos_key.code == 0) pending_.push_back(dos_key.scan);
-    return;
-  }
+  if (const auto press = key_of_curses_code(static_cast<int>(key))) push_key(*press);
+}
+
+void CursesTerminal::push_key(KeyPress key) {
+  if (!keys::is_extended(key)) return pending_.push_back(key);
+  pending_.push_back(0);
+  pending_.push_back(keys::scan_code(key));
 }
 
 void CursesTerminal::take_character(wint_t character) {
-  if (character == 127) return pending_.push_back(8);    // Backspace sends DEL on most terminals
-  if (character == '\n') return pending_.push_back(13);  // Ctrl-J, or a terminal's Enter
+  // Backspace sends DEL on most terminals; a line feed is Ctrl-J or a terminal's Enter.
+  if (character == keys::ascii_delete) return push_key(keys::backspace);
+  if (character == line_feed) return push_key(keys::enter);
   if (character == 0) return;  // Ctrl-Space would pose as the start of an extended key
   // A character the code page lacks is refused aloud, not dropped unnoticed.
   if (auto byte = unicode_to_cp437(static_cast<char32_t>(character)))
-    pending_.push_back(*byte);
+    push_key(*byte);
   else
     beep();
 }

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <deque>
 
+#include "runtime/key_press.h"
 #include "runtime/terminal_io.h"
 
 namespace voq {
@@ -40,6 +41,8 @@ class CursesTerminal : public KeySource, public Display {
   void take_key();
   void take_character(wint_t character);
   void take_function_key(wint_t key);
+  // Queues a key press as read_char delivers it.
+  void push_key(KeyPress key);
   void redraw();
   void draw_changed_cells();
   void draw_cell(int row, int column, Cell cell);

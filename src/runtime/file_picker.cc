@@ -8,7 +8,7 @@
 
 #include "runtime/console.h"
 #include "runtime/cp437.h"
-#include "runtime/key_codes.h"
+#include "runtime/key_press.h"
 
 namespace voq {
 namespace {
@@ -80,7 +80,7 @@ void draw(Console& console, const Picker& picker) {
 }
 
 // Moves the highlight for one key and keeps it in view.
-void move(Picker& picker, int key) {
+void move(Picker& picker, KeyPress key) {
   const std::size_t last = picker.names.size() - 1;
   std::size_t& chosen = picker.chosen;
   switch (key) {
@@ -126,7 +126,7 @@ std::optional<std::string> pick_file(Console& console, std::string_view pattern)
   picker.rows = static_cast<std::size_t>(console.window_rows());
   for (;;) {
     draw(console, picker);
-    const int key = keys::read(console);
+    const KeyPress key = read_key_press(console);
     if (key == keys::enter) return picker.names[picker.chosen];
     if (key == keys::escape) return std::nullopt;
     move(picker, key);

@@ -11,46 +11,21 @@
 namespace voq {
 namespace {
 
-constexpr std::pair<std::string_view, ScriptStep> named_keys[] = {
-    {"Enter", {key_code::enter}},
-    {"Esc", {key_code::escape}},
-    {"Tab", {key_code::tab}},
-    {"BTab", {0, scan_code::shift_tab}},
-    {"BS", {key_code::backspace}},
-    {"Del", {0, scan_code::delete_}},
-    {"Ins", {0, scan_code::insert}},
-    {"Home", {0, scan_code::home}},
-    {"End", {0, scan_code::end}},
-    {"PgUp", {0, scan_code::page_up}},
-    {"PgDn", {0, scan_code::page_down}},
-    {"Up", {0, scan_code::up}},
-    {"Down", {0, scan_code::down}},
-    {"Left", {0, scan_code::left}},
-    {"Right", {0, scan_code::right}},
-    {"F1", {0, scan_code::f1}},
-    {"F2", {0, scan_code::f1 + 1}},
-    {"F3", {0, scan_code::f1 + 2}},
-    {"F4", {0, scan_code::f1 + 3}},
-    {"F5", {0, scan_code::f1 + 4}},
-    {"F6", {0, scan_code::f1 + 5}},
-    {"F7", {0, scan_code::f1 + 6}},
-    {"F8", {0, scan_code::f1 + 7}},
-    {"F9", {0, scan_code::f1 + 8}},
-    {"F10", {0, scan_code::f10}},
-    {"CtrlC", {key_code::ctrl_c}},
-    {"lt", {'<'}},
-    {"Snap", {0, 0, true}}};
+constexpr std::string_view snapshot_name = "Snap";
 
-// A "<" that opens no known name is the character itself, so this can fail.
+// "<", a name, ">": the step the name stands for. A "<" that opens no known
+// name is the character itself, so this can fail.
 std::optional<ScriptStep> take_named_key(std::string_view& script) {
-  if (!script.starts_with('<')) return std::nullopt;
-  for (const auto& [name, step] : named_keys) {
-    const std::string_view rest = script.substr(1);
-    if (!rest.starts_with(name) || !rest.substr(name.size()).starts_with('>')) continue;
-    script.remove_prefix(name.size() + 2);
-    return step;
-  }
-  return std::nullopt;
+  const std::size_t close = script.find('>');
+  if (!script.starts_with('<') || close == std::string_view::npos) return std::nullopt;
+  const std::string_view name = script.substr(1, close - 1);
+  std::optional<ScriptStep> step;
+  if (name == snapshot_name)
+    step = ScriptStep{0, true};
+  else if (const auto key = key_named(name))
+    step = ScriptStep{*key};
+  if (step) script.remove_prefix(close + 1);
+  return step;
 }
 
 bool is_ascii_letter_or_digit(char character) {
@@ -86,7 +61,7 @@ std::variant<KeyScript, KeyScriptError> parse_key_script(std::string_view script
     if (!code_point) return KeyScriptError{line, "the bytes are not UTF-8 text"};
     if (*code_point == '\r') continue;
     if (*code_point == '\n') {
-      steps.push_back({13});
+      steps.push_back({keys::enter});
       ++line;
       continue;
     }
@@ -111,8 +86,9 @@ int ScriptKeySource::read_char() {
       display_.write_snapshot();
       continue;
     }
-    if (step.code == 0) pending_scan_ = step.scan;
-    return step.code;
+    if (!keys::is_extended(step.key)) return step.key;
+    pending_scan_ = keys::scan_code(step.key);
+    return 0;
   }
 }
 

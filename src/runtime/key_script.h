@@ -6,17 +6,17 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/key_press.h"
 #include "runtime/terminal_io.h"
 
 namespace voq {
 
 class SnapshotDisplay;
 
-// One step of a script: a key press (code 0 with a scan code for an
-// extended key) or, when snapshot is set, a snapshot of the screen.
+// One step of a script: a key press or, when snapshot is set, a snapshot of
+// the screen.
 struct ScriptStep {
-  unsigned char code = 0;
-  unsigned char scan = 0;
+  KeyPress key = 0;
   bool snapshot = false;
   bool operator==(const ScriptStep&) const = default;
 };

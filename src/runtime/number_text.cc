@@ -12,7 +12,9 @@ namespace {
 
 constexpr int significant_digits = 11;
 
-bool is_digit(char character) { return character >= '0' && character <= '9'; }
+bool is_digit(char character) {
+  return character >= '0' && character <= '9';
+}
 
 // Skips digits from position; returns how many there were.
 std::size_t skip_digits(std::string_view text, std::size_t& position) {
@@ -60,11 +62,11 @@ Decimal rounded_decimal(double magnitude) {
 }
 
 std::string fixed_form(const Decimal& decimal) {
-  if (decimal.exponent < 0)
-    return "0." + std::string(-decimal.exponent - 1, '0') + decimal.digits;
+  if (decimal.exponent < 0) return "0." + std::string(-decimal.exponent - 1, '0') + decimal.digits;
   const std::size_t integer_length = decimal.exponent + 1;
   std::string digits = decimal.digits;
-  if (digits.size() <= integer_length) return digits + std::string(integer_length - digits.size(), '0');
+  if (digits.size() <= integer_length)
+    return digits + std::string(integer_length - digits.size(), '0');
   return digits.substr(0, integer_length) + "." + digits.substr(integer_length);
 }
 
@@ -81,8 +83,22 @@ bool is_lower_case_letter(unsigned char character) {
   if (character >= 'a' && character <= 'z') return true;
   if (character >= 129 && character <= 141) return true;
   switch (character) {
-    case 145: case 147: case 148: case 149: case 150: case 151: case 152: case 155: case 159:
-    case 160: case 161: case 162: case 163: case 164: case 166: case 169:
+    case 145:
+    case 147:
+    case 148:
+    case 149:
+    case 150:
+    case 151:
+    case 152:
+    case 155:
+    case 159:
+    case 160:
+    case 161:
+    case 162:
+    case 163:
+    case 164:
+    case 166:
+    case 169:
       return true;
     default:
       return false;
@@ -92,8 +108,17 @@ bool is_lower_case_letter(unsigned char character) {
 bool is_upper_case_letter(unsigned char character) {
   if (character >= 'A' && character <= 'Z') return true;
   switch (character) {
-    case 142: case 143: case 144: case 146: case 153: case 154: case 157: case 158: case 165:
-    case 167: case 170:
+    case 142:
+    case 143:
+    case 144:
+    case 146:
+    case 153:
+    case 154:
+    case 157:
+    case 158:
+    case 165:
+    case 167:
+    case 170:
       return true;
     default:
       return false;
@@ -132,7 +157,9 @@ std::string number_text(double value) {
   return value < 0 ? "-" + magnitude : magnitude;
 }
 
-void write_real(Console& console, double value) { console.write_text(number_text(value)); }
+void write_real(Console& console, double value) {
+  console.write_text(number_text(value));
+}
 
 std::optional<double> read_real(Console& console) {
   auto line = console.read_line();

@@ -4,15 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/key_press.h"
 #include "runtime/terminal_io.h"
 
 namespace voq {
-namespace {
-
-constexpr std::size_t longest_line = 127;
-
-}  // namespace
-
 PlainConsole::PlainConsole(std::istream& input, std::ostream& output, bool echo)
     : input_(input), output_(output), echo_(echo) {}
 
@@ -37,11 +32,11 @@ void PlainConsole::remove_window() {
 }
 
 int PlainConsole::window_rows() const {
-  return windows_.empty() ? 25 : windows_.back().rows;
+  return windows_.empty() ? screen_rows : windows_.back().rows;
 }
 
 int PlainConsole::window_columns() const {
-  return windows_.empty() ? 80 : windows_.back().columns;
+  return windows_.empty() ? screen_columns : windows_.back().columns;
 }
 
 void PlainConsole::write_text(std::string_view text) {
@@ -56,8 +51,8 @@ std::optional<std::string> PlainConsole::read_line() {
   std::string line;
   if (!std::getline(input_, line)) throw EndOfInput{};
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.find(static_cast<char>(key_code::escape)) != std::string::npos) return std::nullopt;
-  if (line.size() > longest_line) line.resize(longest_line);
+  if (line.find(static_cast<char>(keys::escape)) != std::string::npos) return std::nullopt;
+  if (line.size() > longest_input_line) line.resize(longest_input_line);
   if (echo_) write_text(line);
   return line;
 }

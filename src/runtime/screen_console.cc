@@ -4,15 +4,15 @@
 
 #include <string>
 
+#include "runtime/key_press.h"
+
 namespace voq {
 namespace {
 
-constexpr std::size_t longest_line = 127;
-constexpr int first_printable = 32;
-constexpr int delete_code = 127;
+constexpr int first_printable = ' ';
 
-bool is_printable(int code) {
-  return code >= first_printable && code != delete_code;
+bool is_printable(KeyPress key) {
+  return key >= first_printable && key != keys::ascii_delete && !keys::is_extended(key);
 }
 
 }  // namespace
@@ -75,19 +75,17 @@ void ScreenConsole::new_line() {
 std::optional<std::string> ScreenConsole::read_line() {
   std::string line;
   for (;;) {
-    const int code = read_char();
-    if (code == key_code::enter) return line;
-    if (code == key_code::escape) return std::nullopt;
-    if (code == 0) {
-      read_char();  // the scan code of an extended key, which the line ignores
-    } else if (code == key_code::backspace) {
+    const KeyPress key = read_key_press(*this);
+    if (key == keys::enter) return line;
+    if (key == keys::escape) return std::nullopt;
+    if (key == keys::backspace) {
       if (line.empty()) continue;
       line.pop_back();
       screen_.erase_back();
       changed_ = true;
-    } else if (is_printable(code) && line.size() < longest_line) {
-      line += static_cast<char>(code);
-      write_text(std::string(1, static_cast<char>(code)));
+    } else if (is_printable(key) && line.size() < longest_input_line) {
+      line += static_cast<char>(key);
+      write_text(std::string(1, static_cast<char>(key)));
     }
   }
 }

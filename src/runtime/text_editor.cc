@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/console.h"
-#include "runtime/key_codes.h"
+#include "runtime/key_press.h"
 
 namespace voq {
 namespace {
@@ -143,7 +143,7 @@ void insert_tab(Editor& editor) {
 }
 
 using EditorAction = void (*)(Editor&);
-constexpr std::pair<int, EditorAction> editor_actions[] = {
+constexpr std::pair<KeyPress, EditorAction> editor_actions[] = {
     {keys::left, move_left},
     {keys::right, move_right},
     {keys::up, move_up},
@@ -159,11 +159,11 @@ constexpr std::pair<int, EditorAction> editor_actions[] = {
 };
 
 // Any other key with a printable code is typed; the rest do nothing.
-void act_on(Editor& editor, int key) {
+void act_on(Editor& editor, KeyPress key) {
   for (const auto& [action_key, action] : editor_actions) {
     if (action_key == key) return action(editor);
   }
-  if (key >= ' ' && key < keys::extended) insert_character(editor, static_cast<char>(key));
+  if (key >= ' ' && !keys::is_extended(key)) insert_character(editor, static_cast<char>(key));
 }
 
 void follow_cursor(std::size_t cursor, std::size_t size, std::size_t& first) {
@@ -195,7 +195,7 @@ std::string edit_text(Console& console, std::string_view text) {
   editor.columns = static_cast<std::size_t>(console.window_columns());
   for (;;) {
     draw(console, editor);
-    const int key = keys::read(console);
+    const KeyPress key = read_key_press(console);
     if (key == keys::f10) return joined(editor.lines);
     act_on(editor, key);
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/console.h"
-#include "runtime/key_codes.h"
+#include "runtime/key_press.h"
 
 namespace voq {
 namespace {
@@ -72,7 +72,7 @@ void draw(Console& console, const Viewer& viewer) {
 }
 
 // Moves the view for one key; false for a key that ends the viewer.
-bool scroll(Viewer& viewer, int key) {
+bool scroll(Viewer& viewer, KeyPress key) {
   switch (key) {
     case keys::up:
       step_back(viewer.top);
@@ -113,7 +113,7 @@ void view_text(Console& console, std::string_view text) {
   viewer.rows = static_cast<std::size_t>(console.window_rows());
   viewer.columns = static_cast<std::size_t>(console.window_columns());
   draw(console, viewer);
-  while (scroll(viewer, keys::read(console))) draw(console, viewer);
+  while (scroll(viewer, read_key_press(console))) draw(console, viewer);
 }
 
 }  // namespace voq

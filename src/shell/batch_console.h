@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/key_press.h"
 #include "runtime/plain_console.h"
 #include "runtime/terminal_io.h"
 #include "shell/answers_file.h"
@@ -34,7 +35,7 @@ class BatchConsole : public PlainConsole {
   std::optional<std::string> read_line() override;
   bool pauses_for_why() const override { return false; }
   // A pause for a key never waits: there is no screen to read.
-  int read_char() override { return key_code::enter; }
+  int read_char() override { return keys::enter; }
 
   // The subject of the question asked last: the one left unanswered when the
   // input ends.

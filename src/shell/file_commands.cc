@@ -12,6 +12,7 @@
 #include "runtime/cp437.h"
 #include "runtime/file_picker.h"
 #include "runtime/files.h"
+#include "runtime/key_press.h"
 #include "runtime/text_editor.h"
 #include "runtime/text_encoding.h"
 #include "shell/dispatch.h"
@@ -53,13 +54,6 @@ std::optional<DecodedText> editable_text(Console& console, const std::string& fi
                      ", which code page 437 lacks: the file is not edited.");
   hit_any_key(console);
   return std::nullopt;
-}
-
-// One key, not shown; an extended key counts as one key press.
-int read_key_press(Console& console) {
-  const int key = console.read_char();
-  if (key == 0) console.read_char();
-  return key;
 }
 
 }  // namespace

@@ -18,18 +18,24 @@ KeyScript parsed(std::string_view text) {
   return {};
 }
 
+// The key with this scan code, as a step.
+ScriptStep extended(int scan) {
+  return {keys::extended_key(scan)};
+}
+
 TEST(KeyScript, ReadsCharactersNamedKeysAndLineEnds) {
-  const ScriptStep snap{0, 0, true};
+  const ScriptStep snap{0, true};
   const struct {
     std::string_view text;
     KeyScript steps;
   } cases[] = {
       {"ab", {{'a'}, {'b'}}},
       {"y\r\nn\n", {{'y'}, {13}, {'n'}, {13}}},
-      {"<Up><Down><F10><Enter>", {{0, 72}, {0, 80}, {0, 68}, {13}}},
-      {"<Esc><Tab><BTab><BS><CtrlC>", {{27}, {9}, {0, 15}, {8}, {3}}},
-      {"<Del><Ins><Home><End><PgUp><PgDn>", {{0, 83}, {0, 82}, {0, 71}, {0, 79}, {0, 73}, {0, 81}}},
-      {"<Left><Right><F1><F9>", {{0, 75}, {0, 77}, {0, 59}, {0, 67}}},
+      {"<Up><Down><F10><Enter>", {extended(72), extended(80), extended(68), {13}}},
+      {"<Esc><Tab><BTab><BS><CtrlC>", {{27}, {9}, extended(15), {8}, {3}}},
+      {"<Del><Ins><Home><End><PgUp><PgDn>",
+       {extended(83), extended(82), extended(71), extended(79), extended(73), extended(81)}},
+      {"<Left><Right><F1><F9>", {extended(75), extended(77), extended(59), extended(67)}},
       {"<lt>Up>", {{'<'}, {'U'}, {'p'}, {'>'}}},
       {"<x <3> < a>",
        {{'<'}, {'x'}, {' '}, {'<'}, {'3'}, {'>'}, {' '}, {'<'}, {' '}, {'a'}, {'>'}}},
