@@ -4,11 +4,22 @@
 #include <string>
 
 #include "runtime/key_press.h"
+#include "runtime/number_text.h"
 
 namespace voq {
 
 void write_integer(Console& console, long long value) {
   console.write_text(std::to_string(value));
+}
+
+void write_real(Console& console, double value) {
+  console.write_text(number_text(value));
+}
+
+std::optional<double> read_real(Console& console) {
+  auto line = console.read_line();
+  if (!line) return std::nullopt;
+  return number_value(*line);
 }
 
 std::optional<std::string> read_answer(Console& console, std::string_view subject) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/terminal_io.h"
+
 namespace voq {
 
 // Thrown by read_char and read_line when the key source has nothing left to
@@ -17,10 +19,6 @@ struct EndOfInput {};
 
 // The longest line that read_line takes.
 constexpr std::size_t longest_input_line = 127;
-
-// Screen attributes used by the system.
-constexpr int normal_attribute = 7;     // light grey on black
-constexpr int inverse_attribute = 112;  // black on light grey
 
 class Console {
  public:
@@ -82,6 +80,10 @@ std::optional<std::string> read_answer(Console& console, std::string_view subjec
 
 // Writes a whole number at the cursor.
 void write_integer(Console& console, long long value);
+// Writes number_text of the value at the cursor.
+void write_real(Console& console, double value);
+// read_line, then number_value of the line; empty on Esc or when not a number.
+std::optional<double> read_real(Console& console);
 // Two line ends, "   Hit any key to continue.", then one key read without echo.
 void hit_any_key(Console& console);
 

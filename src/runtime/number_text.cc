@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/console.h"
-
 namespace voq {
 namespace {
 
@@ -155,16 +153,6 @@ std::string number_text(double value) {
   const bool fixed = decimal.exponent >= -10 && decimal.exponent <= 8;
   const std::string magnitude = fixed ? fixed_form(decimal) : exponent_form(decimal);
   return value < 0 ? "-" + magnitude : magnitude;
-}
-
-void write_real(Console& console, double value) {
-  console.write_text(number_text(value));
-}
-
-std::optional<double> read_real(Console& console) {
-  auto line = console.read_line();
-  if (!line) return std::nullopt;
-  return number_value(*line);
 }
 
 }  // namespace voq

@@ -6,8 +6,6 @@
 
 namespace voq {
 
-class Console;
-
 // A letter (code page 437 letter classes included) followed by letters,
 // digits or underscores. The empty text is not a name text.
 bool is_name_text(std::string_view text);
@@ -21,10 +19,5 @@ std::optional<double> number_value(std::string_view text);
 // The single text form of a real: screen, listing, rule file and formulas.
 // Eleven significant digits; never fails.
 std::string number_text(double value);
-
-// Writes number_text of the value at the cursor.
-void write_real(Console& console, double value);
-// read_line, then number_value of the line; empty on Esc or when not a number.
-std::optional<double> read_real(Console& console);
 
 }  // namespace voq

@@ -36,7 +36,9 @@ bool fits_on_screen(int top, int left, int height, int width) {
 }  // namespace
 
 Screen::Screen() {
-  Window bare{0, 0, 0, screen_rows, screen_columns, 0, 0, screen_rows, screen_columns, 7, {}};
+  Window bare{0, 0, 0,           screen_rows,    screen_columns,
+              0, 0, screen_rows, screen_columns, normal_attribute,
+              {}};
   bare.cells.assign(screen_rows * screen_columns, Cell{});
   windows_.push_back(std::move(bare));
 }

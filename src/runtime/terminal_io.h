@@ -10,9 +10,13 @@ namespace voq {
 constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
 
+// Screen attributes used by the system.
+constexpr int normal_attribute = 7;     // light grey on black
+constexpr int inverse_attribute = 112;  // black on light grey
+
 struct Cell {
   unsigned char character = ' ';  // code page 437
-  unsigned char attribute = 7;
+  unsigned char attribute = normal_attribute;
   bool operator==(const Cell&) const = default;
 };
 

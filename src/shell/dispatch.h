@@ -6,20 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/services.h"
+
 namespace voq {
 
-class CommandInterpreter;
-class Console;
 class KnowledgeBase;
-class PrintSpooler;
-
-// What every command may use.
-struct Services {
-  KnowledgeBase& kb;
-  Console& console;
-  CommandInterpreter& interpreter;
-  PrintSpooler& spooler;
-};
 
 struct MenuCommand {
   std::string_view item;

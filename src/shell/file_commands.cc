@@ -15,7 +15,7 @@
 #include "runtime/key_press.h"
 #include "runtime/text_editor.h"
 #include "runtime/text_encoding.h"
-#include "shell/dispatch.h"
+#include "shell/services.h"
 
 namespace voq {
 namespace {

@@ -22,11 +22,11 @@
 #include "runtime/snapshot_display.h"
 #include "runtime/system_interpreter.h"
 #include "shell/consult_command.h"
-#include "shell/dispatch.h"
 #include "shell/file_error.h"
 #include "shell/main_loop.h"
-#include "web/server.h"
+#include "shell/services.h"
 #include "tools/tool_cli.h"
+#include "web/server.h"
 
 namespace voq {
 namespace {
@@ -218,17 +218,16 @@ void add_serve_command(CLI::App& app, std::function<int()>& program) {
   serve->footer(
       "Exit status: 0 stopped by Ctrl-C or SIGTERM, 1 a malformed rule file or an\n"
       "address that cannot be listened on, 2 a file that cannot be read or wrong arguments.");
-  serve->final_callback([&program] {
-    program = [] { return serve_command(options, std::cout, std::cerr); };
-  });
+  serve->final_callback(
+      [&program] { program = [] { return serve_command(options, std::cout, std::cerr); }; });
 }
 
 // The subcommands, in the order --help lists them. Each adds itself to the
 // command line and, when chosen, sets the program to run: a new subcommand
 // is its function and one row here.
 using AddSubcommand = void (*)(CLI::App&, std::function<int()>&);
-constexpr AddSubcommand subcommands[] = {add_consult_command, add_test_command,
-                                          add_tool_commands, add_serve_command};
+constexpr AddSubcommand subcommands[] = {add_consult_command, add_test_command, add_tool_commands,
+                                         add_serve_command};
 
 // --help: each option with its argument, then its description wrapped to
 // fit 80 columns; no type or requirement badges.

@@ -13,7 +13,7 @@
 
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
-#include "shell/dispatch.h"
+#include "shell/services.h"
 #include "support/scratch_directory.h"
 #include "support/screen_session.h"
 
