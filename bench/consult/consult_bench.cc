@@ -23,6 +23,7 @@
 #include "infer/consultation.h"
 #include "kb/rule_file.h"
 #include "runtime/plain_console.h"
+#include "runtime/process.h"
 #include "shell/answers_file.h"
 
 namespace voq {
@@ -77,20 +78,15 @@ Run run_voq(const fs::path& folder, std::string_view which) {
   const std::string rules = (folder / (std::string(which) + ".rul")).string();
   const std::string answers = (folder / (std::string(which) + ".answers")).string();
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    execl(VOQ_BINARY, VOQ_BINARY, "consult", rules.c_str(), "--answers", answers.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const auto child =
+      start_program({VOQ_BINARY, "consult", rules, "--answers", answers}, {null, null, -1, {}});
+  if (null >= 0) close(null);
+  if (!child) return {0, 0, -1};
   rusage usage{};
-  wait4(child, &status, 0, &usage);
+  const int status = wait_for_exit(*child, &usage).value_or(-1);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return {elapsed.count(), usage.ru_maxrss / 1024, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  return {elapsed.count(), usage.ru_maxrss / 1024, status};
 }
 
 // The files are made in a process of its own: a child started from a large

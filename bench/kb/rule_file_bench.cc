@@ -3,9 +3,9 @@
 //
 //   voq_kb_bench [FACTS] [FOLDER]     (defaults: 1000000, the temporary folder)
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,8 +19,7 @@
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
 #include "runtime/plain_console.h"
-
-extern char** environ;
+#include "runtime/process.h"
 
 namespace voq {
 namespace {
@@ -68,18 +67,12 @@ void write_rule_file(const std::string& name, long facts) {
 
 // Runs `wc -l FILE` with the name as one argument, its output discarded.
 double wc_seconds(const std::string& name) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char wc[] = "wc", lines[] = "-l";
-  std::string argument = name;
-  char* arguments[] = {wc, lines, argument.data(), nullptr};
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const auto start = Clock::now();
-  pid_t child;
-  if (posix_spawnp(&child, "wc", &actions, nullptr, arguments, environ) != 0) return -1;
-  int status;
-  waitpid(child, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const auto child = start_program({"wc", "-l", name}, {-1, null, -1, {}});
+  if (null >= 0) close(null);
+  if (!child) return -1;
+  wait_for_exit(*child);
   return seconds_since(start);
 }
 

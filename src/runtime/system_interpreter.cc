@@ -1,5 +1,5 @@
-// Starting the command interpreter and the print program with fork and exec,
-// with their standard streams chosen here and their exit awaited.
+// Starting the command interpreter and the print program, with their
+// standard streams chosen here and their exit awaited.
 #include "runtime/system_interpreter.h"
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 
 #include "runtime/console.h"
 #include "runtime/cp437.h"
+#include "runtime/process.h"
 #include "runtime/terminal_io.h"
 
 namespace voq {
@@ -25,69 +26,14 @@ constexpr int command_window = 127;
 // How much of the print program's output is kept to show on an error.
 constexpr std::size_t kept_output = 16 * 1024;
 
-// Where a child's standard streams go; -1 keeps ours.
-struct ChildStreams {
-  int input = -1;
-  int output = -1;
-  int error = -1;
-};
-
 struct ProgramRun {
   bool started = false;
   bool succeeded = false;  // ended by itself with exit status 0
   std::string output;      // collected output, when it was collected
 };
 
-std::vector<char*> argument_vector(std::vector<std::string>& arguments) {
-  std::vector<char*> vector;
-  for (auto& argument : arguments) vector.push_back(argument.data());
-  vector.push_back(nullptr);
-  return vector;
-}
-
-// In the child between fork and exec: only async-signal-safe calls. Signals
-// that we ignore while waiting would stay ignored across exec.
-[[noreturn]] void become_program(char* const* arguments, ChildStreams streams, int error_pipe) {
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGQUIT, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (streams.input >= 0) dup2(streams.input, STDIN_FILENO);
-  if (streams.output >= 0) dup2(streams.output, STDOUT_FILENO);
-  if (streams.error >= 0) dup2(streams.error, STDERR_FILENO);
-  execvp(arguments[0], arguments);
-  const int error = errno;
-  [[maybe_unused]] const auto written = write(error_pipe, &error, sizeof error);
-  _exit(127);
-}
-
-// Starts the program, looked up in PATH. Empty when fork or exec failed; a
-// close-on-exec pipe tells the two apart from a program that started.
-std::optional<pid_t> start_program(std::vector<std::string> arguments, ChildStreams streams) {
-  std::vector<char*> vector = argument_vector(arguments);
-  int error_pipe[2];
-  if (pipe2(error_pipe, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child == 0) become_program(vector.data(), streams, error_pipe[1]);
-  close(error_pipe[1]);
-  int exec_error = 0;
-  ssize_t got;
-  do got = read(error_pipe[0], &exec_error, sizeof exec_error);
-  while (got < 0 && errno == EINTR);
-  close(error_pipe[0]);
-  if (child < 0) return std::nullopt;
-  if (got <= 0) return child;
-  waitpid(child, nullptr, 0);
-  return std::nullopt;
-}
-
 bool ended_well(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return wait_for_exit(child) == 0;
 }
 
 // Keyboard signals reach every program on the terminal; while the user's
@@ -127,9 +73,9 @@ class NullInput {
   int descriptor_;
 };
 
-ProgramRun run_program(const std::vector<std::string>& arguments, ChildStreams streams) {
+ProgramRun run_program(const std::vector<std::string>& arguments, const ChildSetUp& set_up) {
   KeyboardSignalsIgnored ignored;
-  const auto child = start_program(arguments, streams);
+  const auto child = start_program(arguments, set_up);
   if (!child) return {};
   return {true, ended_well(*child), {}};
 }
@@ -157,7 +103,7 @@ ProgramRun run_collecting(const std::vector<std::string>& arguments) {
   int output_pipe[2];
   if (pipe2(output_pipe, O_CLOEXEC) != 0) return {};
   const auto child =
-      start_program(arguments, {null_input.descriptor(), output_pipe[1], output_pipe[1]});
+      start_program(arguments, {null_input.descriptor(), output_pipe[1], output_pipe[1], {}});
   close(output_pipe[1]);
   ProgramRun run;
   run.output = read_all(output_pipe[0]);
@@ -256,7 +202,7 @@ bool SystemCommandInterpreter::run_command(Console& console, std::string_view te
   bool started = false;
   if (scripted_) {
     NullInput null_input;
-    started = run_program(arguments, {null_input.descriptor(), STDERR_FILENO, -1}).started;
+    started = run_program(arguments, {null_input.descriptor(), STDERR_FILENO, -1, {}}).started;
   } else {
     display_.suspend();
     // The window is not on the terminal now; the hint must be.

@@ -19,9 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using voq::start_program;
+using voq::wait_for_exit;
 using namespace std::chrono_literals;
 
 constexpr auto settle_timeout = 10s;
@@ -50,28 +54,16 @@ struct Finished {
 // Runs a program with /dev/null as input and gives what it writes. The
 // output goes through a file: a tmux server started on the way would keep a
 // pipe open for good.
-Finished run(std::vector<std::string> arguments, const fs::path& directory = {}) {
-  std::vector<char*> vector;
-  for (auto& argument : arguments) vector.push_back(argument.data());
-  vector.push_back(nullptr);
+Finished run(const std::vector<std::string>& arguments, const fs::path& directory = {}) {
   char output_name[] = "/tmp/voq-terminal-output.XXXXXX";
   const int output = mkstemp(output_name);
   if (output < 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-    const int null_input = open("/dev/null", O_RDONLY);
-    dup2(null_input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(output, STDERR_FILENO);
-    execvp(vector[0], vector.data());
-    _exit(127);
-  }
+  const int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const auto child = start_program(arguments, {null_input, output, output, directory.string()});
   close(output);
-  int status = 0;
-  waitpid(child, &status, 0);
+  if (null_input >= 0) close(null_input);
   Finished finished;
-  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (child) finished.status = wait_for_exit(*child).value_or(-1);
   std::ifstream file(output_name, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
