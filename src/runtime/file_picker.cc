@@ -2,6 +2,8 @@
 // the current window, one of them highlighted.
 #include "runtime/file_picker.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -20,39 +22,16 @@ struct Picker {
   std::size_t rows = 0;
 };
 
-char folded(char character) {
-  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
-                                              : character;
-}
-
 // "*" matches any run of characters and "?" any one; letters match in either
-// case, as file names did where rule files come from. On a mismatch the last
-// "*" takes one character more, which finds every match of such patterns.
-bool matches(std::string_view name, std::string_view pattern) {
-  std::size_t at = 0, place = 0;
-  std::size_t star = std::string_view::npos, star_at = 0;
-  while (at < name.size()) {
-    if (place < pattern.size() && pattern[place] == '*') {
-      star = place++;
-      star_at = at;
-    } else if (place < pattern.size() &&
-               (pattern[place] == '?' || folded(pattern[place]) == folded(name[at]))) {
-      ++place;
-      ++at;
-    } else if (star != std::string_view::npos) {
-      place = star + 1;
-      at = ++star_at;
-    } else {
-      return false;
-    }
-  }
-  while (place < pattern.size() && pattern[place] == '*') ++place;
-  return place == pattern.size();
+// case, as file names did where rule files come from. A backslash is only a
+// character, and a leading "." is matched like any other.
+bool matches(const std::string& name, const std::string& pattern) {
+  return fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
 // The regular files of the current directory whose names match, sorted by
 // name. A directory that cannot be read gives none.
-std::vector<std::string> matching_names(std::string_view pattern) {
+std::vector<std::string> matching_names(const std::string& pattern) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code error;
@@ -118,7 +97,7 @@ void say_none_match(Console& console, std::string_view pattern) {
 }  // namespace
 
 std::optional<std::string> pick_file(Console& console, std::string_view pattern) {
-  Picker picker{matching_names(pattern)};
+  Picker picker{matching_names(std::string(pattern))};
   if (picker.names.empty()) {
     say_none_match(console, pattern);
     return std::nullopt;
