@@ -12,6 +12,7 @@
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
 #include "runtime/plain_console.h"
+#include "support/recording_spooler.h"
 
 namespace voq {
 namespace {
@@ -24,15 +25,6 @@ class RecordingInterpreter : public CommandInterpreter {
   }
   std::vector<std::string> commands;
   bool starts = true;
-};
-
-class RecordingSpooler : public PrintSpooler {
- public:
-  bool print_file(Console&, const std::string& file_name) override {
-    files.push_back(file_name);
-    return true;
-  }
-  std::vector<std::string> files;
 };
 
 void fill_every_table(KnowledgeBase& kb) {

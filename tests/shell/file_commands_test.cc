@@ -14,6 +14,7 @@
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
 #include "shell/services.h"
+#include "support/recording_spooler.h"
 #include "support/scratch_directory.h"
 #include "support/screen_session.h"
 
@@ -24,14 +25,6 @@ namespace fs = std::filesystem;
 
 struct NoInterpreter : CommandInterpreter {
   bool run_command(Console&, std::string_view) override { return false; }
-};
-
-struct RecordingSpooler : PrintSpooler {
-  bool print_file(Console&, const std::string& file_name) override {
-    printed.push_back(file_name);
-    return true;
-  }
-  std::vector<std::string> printed;
 };
 
 const std::string flu_rules =
