@@ -11,6 +11,7 @@
 #include "runtime/console.h"
 #include "runtime/cp437.h"
 #include "runtime/key_press.h"
+#include "runtime/window_text.h"
 
 namespace voq {
 namespace {
@@ -52,7 +53,7 @@ void draw(Console& console, const Picker& picker) {
     const bool shown = index < picker.names.size();
     const std::string text = shown ? " " + utf8_to_cp437(picker.names[index]) : "";
     const int attribute = shown && index == picker.chosen ? inverse_attribute : normal_attribute;
-    console.field_text(static_cast<int>(row), 0, columns, text);
+    write_window_line(console, row, text);
     console.field_attribute(static_cast<int>(row), 0, columns, attribute);
   }
   console.set_cursor(static_cast<int>(picker.chosen - picker.top), 0);
@@ -82,8 +83,7 @@ void move(Picker& picker, KeyPress key) {
       chosen = last;
       break;
   }
-  if (chosen < picker.top) picker.top = chosen;
-  if (chosen >= picker.top + picker.rows) picker.top = chosen - picker.rows + 1;
+  keep_in_view(chosen, picker.rows, picker.top);
 }
 
 void say_none_match(Console& console, std::string_view pattern) {

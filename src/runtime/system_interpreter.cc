@@ -17,6 +17,7 @@
 #include "runtime/cp437.h"
 #include "runtime/process.h"
 #include "runtime/terminal_io.h"
+#include "runtime/text_lines.h"
 
 namespace voq {
 namespace {
@@ -172,11 +173,9 @@ void write_exit_hint(Console& console) {
 
 // The program's output as lines of the window, in code page 437.
 void write_output(Console& console, std::string_view output) {
-  while (!output.empty()) {
-    const std::size_t end = std::min(output.find('\n'), output.size());
-    console.write_text(utf8_to_cp437(output.substr(0, end)));
+  for (std::string_view line : text_lines(output)) {
+    console.write_text(utf8_to_cp437(line));
     console.new_line();
-    output.remove_prefix(std::min(end + 1, output.size()));
   }
 }
 

@@ -8,11 +8,11 @@
 
 #include "runtime/console.h"
 #include "runtime/key_press.h"
+#include "runtime/text_lines.h"
+#include "runtime/window_text.h"
 
 namespace voq {
 namespace {
-
-constexpr std::size_t tab_width = 8;
 
 struct Editor {
   std::vector<std::string> lines;  // never empty
@@ -28,11 +28,8 @@ struct Editor {
 // line, and joining the lines gives back exactly the text.
 std::vector<std::string> editor_lines(std::string_view text) {
   std::vector<std::string> lines;
-  for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
-    lines.emplace_back(text.substr(0, end));
-    text.remove_prefix(end + 1);
-  }
-  lines.emplace_back(text);
+  for (std::string_view line : text_lines(text)) lines.emplace_back(line);
+  if (text.empty() || text.ends_with('\n')) lines.emplace_back();
   return lines;
 }
 
@@ -166,22 +163,16 @@ void act_on(Editor& editor, KeyPress key) {
   if (key >= ' ' && !keys::is_extended(key)) insert_character(editor, static_cast<char>(key));
 }
 
-void follow_cursor(std::size_t cursor, std::size_t size, std::size_t& first) {
-  if (cursor < first) first = cursor;
-  if (cursor >= first + size) first = cursor - size + 1;
-}
-
 void draw(Console& console, Editor& editor) {
-  follow_cursor(editor.row, editor.rows, editor.top);
-  follow_cursor(editor.column, editor.columns, editor.left);
-  const int columns = static_cast<int>(editor.columns);
+  keep_in_view(editor.row, editor.rows, editor.top);
+  keep_in_view(editor.column, editor.columns, editor.left);
   for (std::size_t row = 0; row < editor.rows; ++row) {
     const std::size_t index = editor.top + row;
     std::string shown;
     if (index < editor.lines.size() && editor.left < editor.lines[index].size())
       shown = editor.lines[index].substr(editor.left, editor.columns);
     std::replace(shown.begin(), shown.end(), '\t', ' ');
-    console.field_text(static_cast<int>(row), 0, columns, shown);
+    write_window_line(console, row, shown);
   }
   console.set_cursor(static_cast<int>(editor.row - editor.top),
                      static_cast<int>(editor.column - editor.left));

@@ -8,11 +8,11 @@
 
 #include "runtime/console.h"
 #include "runtime/key_press.h"
+#include "runtime/text_lines.h"
+#include "runtime/window_text.h"
 
 namespace voq {
 namespace {
-
-constexpr std::size_t tab_width = 8;
 
 struct Viewer {
   std::vector<std::string> lines;
@@ -39,11 +39,7 @@ std::string expand_tabs(std::string_view line) {
 // The lines of the text; a line feed that ends the text opens no line.
 std::vector<std::string> viewer_lines(std::string_view text) {
   std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    lines.push_back(expand_tabs(text.substr(0, end)));
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
+  for (std::string_view line : text_lines(text)) lines.push_back(expand_tabs(line));
   return lines;
 }
 
@@ -60,13 +56,12 @@ std::size_t last_left(const Viewer& viewer) {
 }
 
 void draw(Console& console, const Viewer& viewer) {
-  const int columns = static_cast<int>(viewer.columns);
   for (std::size_t row = 0; row < viewer.rows; ++row) {
     const std::size_t index = viewer.top + row;
     std::string_view line;
     if (index < viewer.lines.size()) line = viewer.lines[index];
     line = line.substr(std::min(viewer.left, line.size()));
-    console.field_text(static_cast<int>(row), 0, columns, line);
+    write_window_line(console, row, line);
   }
   console.set_cursor(0, 0);
 }

@@ -1,15 +1,14 @@
 // Splitting the line files of batch consultations.
 #include "shell/tab_lines.h"
 
+#include "runtime/text_lines.h"
+
 namespace voq {
 
 std::vector<TabLine> tab_lines(std::string_view file_text) {
   std::vector<TabLine> lines;
   int number = 0;
-  while (!file_text.empty()) {
-    const std::size_t end = file_text.find('\n');
-    std::string_view line = file_text.substr(0, end);
-    file_text.remove_prefix(end == std::string_view::npos ? file_text.size() : end + 1);
+  for (std::string_view line : text_lines(file_text)) {
     ++number;
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty() || line.starts_with('#')) continue;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "runtime/process.h"
+#include "runtime/text_lines.h"
 
 namespace {
 
@@ -77,13 +78,8 @@ bool is_installed(const std::string& program) {
 }
 
 std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    lines.emplace_back(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return lines;
+  const auto lines = voq::text_lines(text);
+  return {lines.begin(), lines.end()};
 }
 
 std::string without_trailing_blanks(std::string text) {
