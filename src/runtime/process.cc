@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <csignal>
 
-extern char** environ;
-
 namespace voq {
 namespace {
 

@@ -43,7 +43,7 @@ struct ConsultCommandTest : ::testing::Test {
     return (folder / name).string();
   }
   std::string contents(const std::string& name) { return file_bytes(folder / name); }
-  int consult(ConsultOptions options, std::string_view typed = "") {
+  int consult(const ConsultOptions& options, std::string_view typed = "") {
     std::istringstream in{std::string(typed)};
     return consult_command(options, in, out, messages);
   }
@@ -67,11 +67,11 @@ TEST_F(ConsultCommandTest, AsksWhatTheFileLeavesOpenAndRecordsEveryAnswer) {
   EXPECT_EQ(contents("all.answers"), "fever\ty\naches\tn\nchills\t0.3\n$temp\t39\n");
 
   // The record replays the consultation without a question.
-  std::ostringstream first = std::move(out);
+  const std::string first = out.str();
   out.str({});
   messages.str({});
   EXPECT_EQ(consult(options(rules, record)), consult_succeeded);
-  EXPECT_EQ(out.str(), first.str());
+  EXPECT_EQ(out.str(), first);
   EXPECT_EQ(messages.str(), "");
 }
 

@@ -21,8 +21,6 @@
 namespace voq {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct NoInterpreter : CommandInterpreter {
   bool run_command(Console&, std::string_view) override { return false; }
 };
