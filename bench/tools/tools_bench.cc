@@ -24,6 +24,7 @@
 #include "infer/consultation.h"
 #include "kb/rule_file.h"
 #include "runtime/plain_console.h"
+#include "runtime/process.h"
 #include "shell/answers_file.h"
 
 namespace voq {
@@ -78,23 +79,17 @@ struct Run {
 };
 
 Run run_voq(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv{const_cast<char*>(VOQ_BINARY)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> program{VOQ_BINARY};
+  program.insert(program.end(), arguments.begin(), arguments.end());
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    execv(VOQ_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const auto child = start_program(program, {null, null, -1, {}});
+  if (null >= 0) close(null);
+  if (!child) return {0, 0, -1};
   rusage usage{};
-  wait4(child, &status, 0, &usage);
+  const int status = wait_for_exit(*child, &usage).value_or(-1);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return {elapsed.count(), usage.ru_maxrss / 1024, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  return {elapsed.count(), usage.ru_maxrss / 1024, status};
 }
 
 // The files are made in a process of its own, so the runs' peaks are theirs.

@@ -1,7 +1,7 @@
 // Capturing what the dialogues show.
 #include "web/screen_capture.h"
 
-#include "runtime/terminal_io.h"
+#include "runtime/key_press.h"
 
 namespace voq {
 
@@ -10,7 +10,7 @@ int ScreenCapture::read_char() {
   const std::string shown =
       screen_.substr(0, last_line_end == std::string::npos ? 0 : last_line_end);
   pauses_.push_back(without_blank_lines_around(shown));
-  return key_code::enter;
+  return keys::enter;
 }
 
 std::string without_blank_lines_around(std::string_view text) {
