@@ -6,8 +6,6 @@
 //
 //   voq_consult_bench            all rule sets
 //   voq_consult_bench NAME       one of: chain wide layered formulas
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,39 +13,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 
+#include "bench/support/consultation_files.h"
 #include "bench/support/rule_set_generators.h"
-#include "infer/consultation.h"
-#include "kb/rule_file.h"
-#include "runtime/plain_console.h"
-#include "runtime/process.h"
-#include "shell/answers_file.h"
 
 namespace voq {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers every question from the script and records what was asked, so the
-// answers file holds exactly the questions of the consultation.
-class RecordingConsole : public PlainConsole {
- public:
-  using PlainConsole::PlainConsole;
-  std::optional<std::string> prepared_answer(std::string_view subject) override {
-    if (asked_.insert(std::string(subject)).second)
-      lines_ += answer_line(subject, scripted_answer(subject)) + "\n";
-    return scripted_answer(subject);
-  }
-  bool pauses_for_why() const override { return false; }
-  const std::string& answers_file() const { return lines_; }
-
- private:
-  std::set<std::string> asked_;
-  std::string lines_;
-};
 
 struct Prepared {
   std::size_t applications = 0;
@@ -59,34 +33,14 @@ struct Prepared {
 Prepared prepare(std::string_view which, const fs::path& folder) {
   KnowledgeBase kb;
   make_rule_set(kb, which);
-  std::istringstream nothing;
-  std::ostringstream transcript;
-  RecordingConsole console(nothing, transcript, false);
-  save_tables(kb, console, (folder / (std::string(which) + ".rul")).string());
-  evaluate_hypotheses(kb, console);
-  std::ofstream(folder / (std::string(which) + ".answers")) << console.answers_file();
+  write_consultation_files(kb, folder, which);
   return {kb.infer_summary.size(), kb.voq.size()};
 }
 
-struct Run {
-  double seconds = 0;
-  long peak_megabytes = 0;
-  int status = 0;
-};
-
-Run run_voq(const fs::path& folder, std::string_view which) {
+MeasuredRun run_voq(const fs::path& folder, std::string_view which) {
   const std::string rules = (folder / (std::string(which) + ".rul")).string();
   const std::string answers = (folder / (std::string(which) + ".answers")).string();
-  const auto start = std::chrono::steady_clock::now();
-  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  const auto child =
-      start_program({VOQ_BINARY, "consult", rules, "--answers", answers}, {null, null, -1, {}});
-  if (null >= 0) close(null);
-  if (!child) return {0, 0, -1};
-  rusage usage{};
-  const int status = wait_for_exit(*child, &usage).value_or(-1);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return {elapsed.count(), usage.ru_maxrss / 1024, status};
+  return run_measured({VOQ_BINARY, "consult", rules, "--answers", answers});
 }
 
 // The files are made in a process of its own: a child started from a large
@@ -111,7 +65,7 @@ Prepared prepare_apart(std::string_view which, const fs::path& folder) {
 
 int bench(std::string_view which, const fs::path& folder) {
   const Prepared prepared = prepare_apart(which, folder);
-  const Run run = run_voq(folder, which);
+  const MeasuredRun run = run_voq(folder, which);
   if (run.status != 0) {
     std::fprintf(stderr, "voq consult ended with status %d on %s\n", run.status,
                  std::string(which).c_str());

@@ -6,8 +6,6 @@
 //   voq_tools_bench              every rule set
 //   voq_tools_bench NAME         one of: chain wide formulas
 //   voq_tools_bench NAME DIR     only writes DIR/NAME.rul and DIR/NAME.answers
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,17 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/consultation_files.h"
 #include "bench/support/rule_set_generators.h"
-#include "infer/consultation.h"
-#include "kb/rule_file.h"
-#include "runtime/plain_console.h"
-#include "runtime/process.h"
-#include "shell/answers_file.h"
 
 namespace voq {
 namespace {
@@ -36,24 +28,6 @@ namespace fs = std::filesystem;
 // a line per node, and the graph an edge per rule.
 constexpr std::size_t chain_depth = 5000;
 
-// Answers every question from the script and keeps each question's line, so
-// the answers file holds exactly the questions of the consultation.
-class RecordingConsole : public PlainConsole {
- public:
-  using PlainConsole::PlainConsole;
-  std::optional<std::string> prepared_answer(std::string_view subject) override {
-    if (asked_.insert(std::string(subject)).second)
-      lines_ += answer_line(subject, scripted_answer(subject)) + "\n";
-    return scripted_answer(subject);
-  }
-  bool pauses_for_why() const override { return false; }
-  const std::string& answers_file() const { return lines_; }
-
- private:
-  std::set<std::string> asked_;
-  std::string lines_;
-};
-
 bool make_named(KnowledgeBase& kb, std::string_view which) {
   if (which != "chain") return make_rule_set(kb, which);
   make_chain(kb, chain_depth);
@@ -63,33 +37,8 @@ bool make_named(KnowledgeBase& kb, std::string_view which) {
 bool prepare(std::string_view which, const fs::path& folder) {
   KnowledgeBase kb;
   if (!make_named(kb, which)) return false;
-  std::istringstream nothing;
-  std::ostringstream transcript;
-  RecordingConsole console(nothing, transcript, false);
-  save_tables(kb, console, (folder / (std::string(which) + ".rul")).string());
-  evaluate_hypotheses(kb, console);
-  std::ofstream(folder / (std::string(which) + ".answers")) << console.answers_file();
+  write_consultation_files(kb, folder, which);
   return true;
-}
-
-struct Run {
-  double seconds = 0;
-  long peak_megabytes = 0;
-  int status = 0;
-};
-
-Run run_voq(const std::vector<std::string>& arguments) {
-  std::vector<std::string> program{VOQ_BINARY};
-  program.insert(program.end(), arguments.begin(), arguments.end());
-  const auto start = std::chrono::steady_clock::now();
-  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  const auto child = start_program(program, {null, null, -1, {}});
-  if (null >= 0) close(null);
-  if (!child) return {0, 0, -1};
-  rusage usage{};
-  const int status = wait_for_exit(*child, &usage).value_or(-1);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return {elapsed.count(), usage.ru_maxrss / 1024, status};
 }
 
 // The files are made in a process of its own, so the runs' peaks are theirs.
@@ -116,7 +65,9 @@ int bench(std::string_view which, const fs::path& folder) {
                   {"graph", {"graph", rules, "--answers", answers}}};
   int failed = 0;
   for (const auto& command : commands) {
-    const Run run = run_voq(command.arguments);
+    std::vector<std::string> program{VOQ_BINARY};
+    program.insert(program.end(), command.arguments.begin(), command.arguments.end());
+    const MeasuredRun run = run_measured(program);
     std::printf("%-9s %-6s %8.3f s  peak %6ld MB  status %d\n", std::string(which).c_str(),
                 command.name, run.seconds, run.peak_megabytes, run.status);
     std::fflush(stdout);
