@@ -28,7 +28,7 @@ class RecordingConsole : public PlainConsole {
   using PlainConsole::PlainConsole;
   std::optional<std::string> prepared_answer(std::string_view subject) override {
     if (asked_.insert(std::string(subject)).second)
-      lines_ += answer_line(subject, scripted_answer(subject)) + "\n";
+      lines_ += answer_line(subject_named(subject), scripted_answer(subject)) + "\n";
     return scripted_answer(subject);
   }
   bool pauses_for_why() const override { return false; }

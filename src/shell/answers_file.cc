@@ -6,22 +6,23 @@
 namespace voq {
 namespace {
 
+// After a backslash: the marks and the characters they stand for.
+constexpr std::string_view escape_marks = "ntr\\#$";
+constexpr std::string_view escaped_characters = "\n\t\r\\#$";
+
+// A backslash before any other character stays a backslash, so a hand-written
+// text with a lone backslash reads as it stands.
 std::string unescaped(std::string_view text) {
   std::string out;
   for (std::size_t index = 0; index < text.size(); ++index) {
-    if (text[index] != '\\' || index + 1 == text.size()) {
+    const std::size_t mark =
+        index + 1 < text.size() ? escape_marks.find(text[index + 1]) : std::string_view::npos;
+    if (text[index] != '\\' || mark == std::string_view::npos) {
       out += text[index];
       continue;
     }
-    const char next = text[++index];
-    if (next == 'n')
-      out += '\n';
-    else if (next == 't')
-      out += '\t';
-    else if (next == '\\')
-      out += '\\';
-    else
-      out += std::string{'\\', next};
+    out += escaped_characters[mark];
+    ++index;
   }
   return out;
 }
@@ -33,6 +34,8 @@ std::string escaped(std::string_view text) {
       out += "\\n";
     else if (character == '\t')
       out += "\\t";
+    else if (character == '\r')
+      out += "\\r";
     else if (character == '\\')
       out += "\\\\";
     else
@@ -41,23 +44,40 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
+AnswerSubject subject_of(std::string_view text) {
+  if (text.starts_with('$')) return {true, unescaped(text.substr(1))};
+  return {false, unescaped(text)};
+}
+
 }  // namespace
+
+std::string console_subject(const AnswerSubject& subject) {
+  return (subject.variable ? "$" : "") + subject.text;
+}
+
+AnswerSubject subject_named(std::string_view console_subject) {
+  if (console_subject.starts_with('$')) return {true, std::string(console_subject.substr(1))};
+  return {false, std::string(console_subject)};
+}
 
 AnswersReading read_answers(std::string_view text, std::string_view file_name) {
   AnswersFile file;
   for (const TabLine& line : tab_lines(text)) {
-    if (!line.has_tab || line.text.empty())
+    if (!line.has_tab)
       return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
-    std::string subject = unescaped(line.text);
-    if (file.answers.contains(subject))
-      return {std::nullopt, line_error(file_name, line.number, "this text is answered twice")};
-    file.answers.emplace(std::move(subject), PreparedAnswer{std::string(line.value), line.number});
+    file.answers[subject_of(line.text)].push_back({unescaped(line.value), line.number});
   }
   return {std::move(file), {}};
 }
 
-std::string answer_line(std::string_view subject, std::string_view answer) {
-  return escaped(subject) + '\t' + std::string(answer);
+std::string answer_line(const AnswerSubject& subject, std::string_view answer) {
+  std::string text = escaped(subject.text);
+  // Only a leading mark would be read as a comment or a variable.
+  if (subject.variable)
+    text.insert(0, "$");
+  else if (text.starts_with('#') || text.starts_with('$'))
+    text.insert(0, "\\");
+  return text + '\t' + escaped(answer);
 }
 
 }  // namespace voq

@@ -5,26 +5,45 @@
 #include "runtime/text_encoding.h"
 
 namespace voq {
+namespace {
+
+constexpr std::string_view variable_prompt = "What is the value of: ";
+constexpr char escape_character = 27;
+
+}  // namespace
 
 BatchConsole::BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue)
     : PlainConsole(input, pending_, false), answers_(answers), dialogue_(dialogue) {}
 
+void BatchConsole::write_text(std::string_view text) {
+  if (text == variable_prompt) asking_variable_ = true;
+  PlainConsole::write_text(text);
+}
+
 std::optional<std::string> BatchConsole::prepared_answer(std::string_view subject) {
-  // The same question asked again right after its prepared answer means the
-  // question refused that answer.
-  const auto found = answers_.answers.find(subject);
-  if (prepared_unaccepted_ && subject == last_subject_ && found != answers_.answers.end())
-    throw RefusedAnswer{std::string(subject), found->second};
+  const bool variable = asking_variable_ && subject.starts_with('$');
+  AnswerSubject asked{variable, std::string(variable ? subject.substr(1) : subject)};
+  asking_variable_ = false;
   last_subject_ = subject;
-  asked_.emplace(subject);
-  prepared_unaccepted_ = found != answers_.answers.end();
-  if (!prepared_unaccepted_) return std::nullopt;
+  std::size_t& taken = taken_[asked];
+  const auto found = answers_.answers.find(asked);
+  if (found == answers_.answers.end()) {
+    typed_subject_ = std::move(asked);
+    return std::nullopt;
+  }
+  // An accepted answer is never asked for again, so a question that has had
+  // all its answers refused the last one.
+  if (taken == found->second.size())
+    throw RefusedAnswer{std::string(subject), found->second.back()};
+  const PreparedAnswer& prepared = found->second[taken++];
+  given_.push_back({std::move(asked), prepared.answer});
   pending_.str({});
-  return found->second.answer;
+  if (prepared.answer.find(escape_character) == std::string::npos) return prepared.answer;
+  left_with_escape_ = true;
+  return std::nullopt;
 }
 
 void BatchConsole::record_answer(std::string_view subject, std::string_view answer) {
-  prepared_unaccepted_ = false;
   // What the accepted question wrote is done with; only an open question shows.
   pending_.str({});
   used_.emplace_back(subject, answer);
@@ -34,11 +53,19 @@ void BatchConsole::record_answer(std::string_view subject, std::string_view answ
 // typed character that code page 437 lacks comes in as "?", which no answer
 // is, so the question is asked again instead of taking what is left.
 std::optional<std::string> BatchConsole::read_line() {
+  if (left_with_escape_) {
+    left_with_escape_ = false;
+    return std::nullopt;
+  }
   dialogue_ << cp437_to_utf8(pending_.str()) << std::flush;
   pending_.str({});
   auto line = PlainConsole::read_line();
-  if (!line) return line;
-  return decode_text_for_viewing(std::move(*line));
+  if (line) line = decode_text_for_viewing(std::move(*line));
+  if (typed_subject_) {
+    given_.push_back({std::move(*typed_subject_), line.value_or(std::string(1, escape_character))});
+    typed_subject_.reset();
+  }
+  return line;
 }
 
 }  // namespace voq

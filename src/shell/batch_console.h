@@ -4,7 +4,6 @@
 #pragma once
 #include <istream>
 #include <ostream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,10 +16,18 @@
 
 namespace voq {
 
-// Thrown when the question refused the answer that the file gave it.
+// Thrown when a question is asked again after it refused the last answer
+// that the file gave it.
 struct RefusedAnswer {
   std::string subject;
   PreparedAnswer answer;
+};
+
+// One answer as it was given, accepted or not, from the file or typed.
+struct GivenAnswer {
+  AnswerSubject subject;
+  std::string answer;
+  bool operator==(const GivenAnswer&) const = default;
 };
 
 class BatchConsole : public PlainConsole {
@@ -29,6 +36,7 @@ class BatchConsole : public PlainConsole {
   // to be asked on the input; everything else is dropped.
   BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue);
 
+  void write_text(std::string_view text) override;
   std::optional<std::string> prepared_answer(std::string_view subject) override;
   void record_answer(std::string_view subject, std::string_view answer) override;
   // Shows the dialogue so far, then reads the user's line.
@@ -41,18 +49,26 @@ class BatchConsole : public PlainConsole {
   // input ends.
   const std::string& last_subject() const { return last_subject_; }
   // Whether a question about the subject was asked, answered or not.
-  bool was_asked(std::string_view subject) const { return asked_.contains(subject); }
+  bool was_asked(const AnswerSubject& subject) const { return taken_.contains(subject); }
   // Every accepted answer, in the order asked.
   const std::vector<std::pair<std::string, std::string>>& answers_used() const { return used_; }
+  // Every answer given, refused ones and lines left with Esc included, in the
+  // order given: read as an answers file, it gives the same consultation.
+  const std::vector<GivenAnswer>& answers_given() const { return given_; }
 
  private:
   const AnswersFile& answers_;
   std::ostream& dialogue_;
   std::ostringstream pending_;
   std::string last_subject_;
-  std::set<std::string, std::less<>> asked_;
-  bool prepared_unaccepted_ = false;
+  // A formula variable and a condition whose text is "$" and the variable's
+  // name have the same subject; the variable's prompt tells them apart.
+  bool asking_variable_ = false;
+  std::optional<AnswerSubject> typed_subject_;  // a question put to the user
+  bool left_with_escape_ = false;               // the file's answer was a line left with Esc
+  std::map<AnswerSubject, std::size_t> taken_;  // answers taken, by every subject asked
   std::vector<std::pair<std::string, std::string>> used_;
+  std::vector<GivenAnswer> given_;
 };
 
 }  // namespace voq

@@ -3,9 +3,13 @@
 // file.
 #include "shell/consult_command.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,6 +38,7 @@ struct Outcome {
   std::string message;  // why the consultation did not end normally
   std::vector<ResultLine> results;
   std::vector<std::pair<std::string, std::string>> answers_used;
+  std::vector<GivenAnswer> answers_given;
   std::vector<std::string> warnings;
   std::unique_ptr<KnowledgeBase> kb = std::make_unique<KnowledgeBase>();
 };
@@ -57,33 +62,66 @@ std::string shown_name(const std::string& name) {
   return name == standard_stream ? "standard input" : utf8_to_cp437(name);
 }
 
+// A rule file far larger than any real one is refused before it is loaded,
+// so an endless line cannot exhaust the memory.
+constexpr std::uintmax_t largest_rule_file = std::uintmax_t{1} << 30;
+
+// "cannot read NAME: REASON" when the rule file cannot be consulted.
+std::optional<std::string> rule_file_problem(const std::string& name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return cannot_read(name);
+  const auto size = std::filesystem::file_size(name, error);
+  if (error) return cannot_read(name);
+  if (size > largest_rule_file) return "cannot read " + name + ": too large (more than 1024 MB)";
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return cannot_read(name);
+  ::close(descriptor);
+  return std::nullopt;
+}
+
+// Standard input read whole, with the same bound as a file.
+BoundedRead read_stream_bounded(std::istream& in) {
+  std::string bytes;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    if (bytes.size() + static_cast<std::size_t>(in.gcount()) > largest_input_file)
+      return {std::nullopt,
+              "too large (more than " + std::to_string(largest_input_file >> 20) + " MB)"};
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  return {std::move(bytes), {}};
+}
+
 // The text of an input file, or of standard input for "-", in code page
-// 437. A character the code page lacks becomes "?", which no answer or
-// certainty is, so "5 €" is refused instead of read as 5.
-std::optional<std::string> utf8_file(const std::string& name, std::istream& in) {
-  if (name == standard_stream)
-    return decode_text_for_viewing(std::string(std::istreambuf_iterator<char>(in), {}));
-  auto text = read_file(name);
-  if (!text) return std::nullopt;
-  return decode_text_for_viewing(std::move(*text));
+// 437, read whole up to a bound far above any real file, so that an endless
+// input (/dev/zero) ends. A character the code page lacks becomes "?", which
+// no answer or certainty is, so "5 €" is refused instead of read as 5. The
+// error is "cannot read NAME: REASON".
+struct InputText {
+  std::optional<std::string> text;
+  std::string error;
+};
+InputText utf8_file(const std::string& name, std::istream& in) {
+  BoundedRead read = name == standard_stream ? read_stream_bounded(in) : read_bounded(name);
+  if (!read.bytes) return {std::nullopt, "cannot read " + name + ": " + read.reason};
+  return {decode_text_for_viewing(std::move(*read.bytes)), {}};
 }
 
 InputsReading read_inputs(const ConsultOptions& options, std::istream& in) {
   Inputs inputs;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(options.rules_file, error))
-    return {std::nullopt, utf8_to_cp437(cannot_read(options.rules_file))};
+  if (const auto problem = rule_file_problem(options.rules_file))
+    return {std::nullopt, utf8_to_cp437(*problem)};
   if (!options.answers_file.empty()) {
-    const auto text = utf8_file(options.answers_file, in);
-    if (!text) return {std::nullopt, utf8_to_cp437(cannot_read(options.answers_file))};
-    auto reading = read_answers(*text, shown_name(options.answers_file));
+    const auto read = utf8_file(options.answers_file, in);
+    if (!read.text) return {std::nullopt, utf8_to_cp437(read.error)};
+    auto reading = read_answers(*read.text, shown_name(options.answers_file));
     if (!reading.file) return {std::nullopt, reading.error};
     inputs.answers = std::move(*reading.file);
   }
   if (!options.expect_file.empty()) {
-    const auto text = utf8_file(options.expect_file, in);
-    if (!text) return {std::nullopt, utf8_to_cp437(cannot_read(options.expect_file))};
-    auto reading = read_expected(*text, shown_name(options.expect_file));
+    const auto read = utf8_file(options.expect_file, in);
+    if (!read.text) return {std::nullopt, utf8_to_cp437(read.error)};
+    auto reading = read_expected(*read.text, shown_name(options.expect_file));
     if (!reading.results) return {std::nullopt, reading.error};
     inputs.expected = std::move(reading.results);
   }
@@ -95,8 +133,9 @@ InputsReading read_inputs(const ConsultOptions& options, std::istream& in) {
 std::vector<std::string> unasked_answers(const AnswersFile& answers, const BatchConsole& console,
                                          const std::string& answers_file) {
   std::vector<std::pair<int, std::string>> unasked;
-  for (const auto& [subject, answer] : answers.answers)
-    if (!console.was_asked(subject)) unasked.emplace_back(answer.line, subject);
+  for (const auto& [subject, given] : answers.answers)
+    if (!console.was_asked(subject))
+      unasked.emplace_back(given.front().line, (subject.variable ? "$" : "") + subject.text);
   std::sort(unasked.begin(), unasked.end());
   std::vector<std::string> warnings;
   for (const auto& [line, subject] : unasked)
@@ -127,6 +166,7 @@ void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers
     outcome.message = "no answer for the question about " + end.subject;
   }
   outcome.answers_used = console.answers_used();
+  outcome.answers_given = console.answers_given();
   if (outcome.status == consult_succeeded)
     outcome.warnings = unasked_answers(answers, console, answers_file);
   for (const Danswer& answer : outcome.kb->danswer.each())
@@ -193,17 +233,18 @@ std::string json_document(const Outcome& outcome, const std::vector<std::string>
   return document.dump(2) + "\n";
 }
 
-// The answers used, to the file or to standard output for "-". False with
-// errno set when the file cannot be written.
-bool write_record(const std::string& file_name, const Outcome& outcome, std::ostream& out) {
+// Every answer given, refused ones included, to standard output for "-" or
+// else through the safe write; "cannot write NAME: REASON" when it fails.
+std::optional<std::string> write_record(const std::string& file_name, const Outcome& outcome,
+                                        std::ostream& out) {
   std::string text;
-  for (const auto& [subject, answer] : outcome.answers_used)
-    text += cp437_to_utf8(answer_line(subject, answer)) + '\n';
-  if (file_name == standard_stream) return static_cast<bool>(out << text);
-  std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  return !file.fail();
+  for (const GivenAnswer& given : outcome.answers_given)
+    text += cp437_to_utf8(answer_line(given.subject, given.answer)) + '\n';
+  if (file_name == standard_stream)
+    return out << text ? std::nullopt : std::optional<std::string>("cannot write standard output");
+  if (const auto reason = replace_file(file_name, text))
+    return "cannot write " + file_name + ": " + *reason;
+  return std::nullopt;
 }
 
 void write_lines(std::ostream& out, const std::vector<std::string>& lines,
@@ -250,8 +291,10 @@ std::string consultation_json(
   return consultation_document(kb, answers_used).dump(2) + "\n";
 }
 
-int consult_command(const ConsultOptions& options, std::istream& in, std::ostream& out,
-                    std::ostream& messages) {
+namespace {
+
+int consult_to_end(const ConsultOptions& options, std::istream& in, std::ostream& out,
+                   std::ostream& messages) {
   if (options.answers_file == standard_stream && options.expect_file == standard_stream) {
     messages << "voq: --answers and --expect cannot both read standard input\n";
     return consult_usage_error;
@@ -262,9 +305,11 @@ int consult_command(const ConsultOptions& options, std::istream& in, std::ostrea
     return consult_usage_error;
   }
   const Outcome outcome = run_consultation_from(options, *reading.inputs, in, messages);
-  if (!options.record_file.empty() && !write_record(options.record_file, outcome, out)) {
-    messages << "voq: " << cannot_write(options.record_file, errno) << "\n";
-    return consult_usage_error;
+  if (!options.record_file.empty()) {
+    if (const auto error = write_record(options.record_file, outcome, out)) {
+      messages << "voq: " << *error << "\n";
+      return consult_usage_error;
+    }
   }
   write_lines(messages, outcome.warnings, "voq: ");
   if (outcome.status != consult_succeeded) {
@@ -272,6 +317,22 @@ int consult_command(const ConsultOptions& options, std::istream& in, std::ostrea
     return outcome.status;
   }
   return print_outcome(options, outcome, *reading.inputs, out);
+}
+
+}  // namespace
+
+// Output that cannot be written (a full disk, a closed pipe) and memory that
+// runs out end the command with a message, never silently or by an abort.
+int consult_command(const ConsultOptions& options, std::istream& in, std::ostream& out,
+                    std::ostream& messages) {
+  try {
+    const int status = consult_to_end(options, in, out, messages);
+    if (out.flush()) return status;
+    messages << "voq: cannot write the results to standard output\n";
+  } catch (const std::bad_alloc&) {
+    messages << "voq: not enough memory\n";
+  }
+  return consult_failed;
 }
 
 // The cases of a folder: every NAME.rul, in name order, with NAME.answers
@@ -287,27 +348,36 @@ std::string case_name(const ConsultOptions& options) {
   return std::filesystem::path(options.rules_file).stem().string();
 }
 
-std::vector<TestCase> test_cases(const std::string& folder) {
+// The cases, or why the folder cannot be listed.
+struct TestCases {
+  std::vector<TestCase> cases;
+  std::error_code error;
+};
+TestCases test_cases(const std::string& folder) {
   namespace fs = std::filesystem;
   std::vector<TestCase> cases;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const fs::path& rules = entry.path();
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::path& rules = entry->path();
     if (rules.extension() != ".rul") continue;
     const fs::path answers = fs::path(rules).replace_extension(".answers");
     const fs::path expect = fs::path(rules).replace_extension(".expect");
     std::vector<std::string> missing;
-    for (const fs::path& needed : {answers, expect})
-      if (!fs::exists(needed, error)) missing.push_back(needed.filename().string());
+    for (const fs::path& needed : {answers, expect}) {
+      std::error_code unknown;  // a file that cannot be looked at counts as missing
+      if (!fs::exists(needed, unknown)) missing.push_back(needed.filename().string());
+    }
     TestCase test{{rules.string(), answers.string(), {}, expect.string(), false}, {}};
     if (!missing.empty()) test.missing = "no " + missing.front();
     if (missing.size() > 1) test.missing += " and no " + missing.back();
     cases.push_back(std::move(test));
   }
+  if (error) return {{}, error};
   std::sort(cases.begin(), cases.end(), [](const TestCase& a, const TestCase& b) {
     return a.options.rules_file < b.options.rules_file;
   });
-  return cases;
+  return {std::move(cases), {}};
 }
 
 // Runs one case with nothing typed; "ok NAME", or "FAIL NAME" and what the
@@ -334,8 +404,13 @@ int test_command(const std::string& folder, std::ostream& out, std::ostream& mes
     messages << "voq: " << cannot_read(folder) << "\n";
     return consult_usage_error;
   }
+  const TestCases found = test_cases(folder);
+  if (found.error) {
+    messages << "voq: cannot read " << folder << ": " << found.error.message() << "\n";
+    return consult_usage_error;
+  }
   int passed = 0, failed = 0, skipped = 0;
-  for (const TestCase& test : test_cases(folder)) {
+  for (const TestCase& test : found.cases) {
     if (!test.missing.empty()) {
       out << "skip " << case_name(test.options) << ": " << test.missing << "\n";
       ++skipped;
@@ -353,6 +428,10 @@ int test_command(const std::string& folder, std::ostream& out, std::ostream& mes
   out << passed << " passed, " << failed << " failed";
   if (skipped > 0) out << ", " << skipped << " skipped";
   out << "\n";
+  if (!out.flush()) {
+    messages << "voq: cannot write the results to standard output\n";
+    return consult_failed;
+  }
   return failed == 0 ? consult_succeeded : consult_failed;
 }
 

@@ -10,8 +10,6 @@
 namespace voq {
 namespace {
 
-constexpr double certainty_tolerance = 1e-9;
-
 std::string line_of(const ResultLine& result) {
   return result.hypothesis + '\t' + number_text(result.certainty);
 }
@@ -27,8 +25,9 @@ std::string result_lines(const std::vector<ResultLine>& results) {
 ExpectedReading read_expected(std::string_view text, std::string_view file_name) {
   std::vector<ResultLine> results;
   for (const TabLine& line : tab_lines(text)) {
+    // A certainty beyond the range of reals would be written as no number.
     const auto certainty = line.has_tab ? number_value(line.value) : std::nullopt;
-    if (!certainty)
+    if (!certainty || !std::isfinite(*certainty))
       return {std::nullopt,
               line_error(file_name, line.number, "expected HYPOTHESIS<TAB>CERTAINTY")};
     results.push_back({std::string(line.text), *certainty});
@@ -50,8 +49,11 @@ std::vector<std::string> result_differences(const std::vector<ResultLine>& expec
       differences.push_back("missing: " + line_of(want));
       continue;
     }
+    // Compared as written, to the digits the results are written with, so
+    // the results the program wrote always agree with it, whatever their
+    // magnitude.
     const double got = found[occurrence];
-    if (!(std::fabs(got - want.certainty) <= certainty_tolerance))
+    if (number_text(got) != number_text(want.certainty))
       differences.push_back("differs: " + want.hypothesis + " expected " +
                             number_text(want.certainty) + ", got " + number_text(got));
   }

@@ -25,7 +25,8 @@ struct ExpectedReading {
 ExpectedReading read_expected(std::string_view text, std::string_view file_name);
 
 // The differences, one a line: a hypothesis missing, extra, or with a
-// certainty further than 1e-9 from the expected one. A hypothesis listed more
+// certainty whose text (the system's form of reals, 11 significant digits)
+// is not the expected one's. A hypothesis listed more
 // than once is matched occurrence by occurrence. Empty when they agree.
 std::vector<std::string> result_differences(const std::vector<ResultLine>& expected,
                                             const std::vector<ResultLine>& actual);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -17,6 +19,7 @@
 #include "runtime/console.h"
 #include "runtime/curses_terminal.h"
 #include "runtime/fatal_error.h"
+#include "runtime/files.h"
 #include "runtime/key_script.h"
 #include "runtime/screen_console.h"
 #include "runtime/snapshot_display.h"
@@ -71,6 +74,20 @@ int run_shell(Services& services, const std::string& rule_file,
   }
 }
 
+int run_script(KeyScript script, std::ostream& screens, const ShellOptions& options) {
+  SnapshotDisplay display(screens, options.attributes);
+  ScriptKeySource keys(std::move(script), display);
+  ScreenConsole console(keys, display);
+  KnowledgeBase kb;
+  SystemCommandInterpreter interpreter(display, true);
+  SystemPrintSpooler spooler(true);
+  Services services{kb, console, interpreter, spooler};
+  return run_shell(services, options.rule_file, [&] {
+    console.show();
+    display.write_final();
+  });
+}
+
 int run_on_terminal(const ShellOptions& options) {
   KnowledgeBase kb;
   CursesTerminal terminal;
@@ -81,52 +98,42 @@ int run_on_terminal(const ShellOptions& options) {
   return run_shell(services, options.rule_file, [&terminal] { terminal.shutdown(); });
 }
 
-std::optional<std::string> script_text(const std::string& keys_file) {
-  if (keys_file == "-")
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  std::error_code error;
-  if (std::filesystem::is_directory(keys_file, error)) return std::nullopt;
-  std::ifstream file(keys_file, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return text;
-}
-
 // The whole script is read and checked before the program starts, so a bad
-// script runs nothing.
+// script runs nothing. It is read with a bound, so an endless one ends.
 int run_scripted(const ShellOptions& options) {
-  const auto text = script_text(options.keys_file);
-  if (!text) {
-    std::cerr << "voq: " << cannot_read(options.keys_file) << "\n";
+  const BoundedRead text = read_bounded(options.keys_file);
+  if (!text.bytes) {
+    std::cerr << "voq: cannot read " << options.keys_file << ": " << text.reason << "\n";
     return usage_error;
   }
-  auto parsed = parse_key_script(*text);
+  auto parsed = parse_key_script(*text.bytes);
   if (const auto* error = std::get_if<KeyScriptError>(&parsed)) {
     std::cerr << "voq: " << options.keys_file << ", line " << error->line << ": " << error->message
               << "\n";
     return usage_error;
   }
-  std::ofstream screens_file;
   const bool to_standard_output = options.screens_file.empty() || options.screens_file == "-";
-  if (!to_standard_output) {
-    screens_file.open(options.screens_file, std::ios::binary | std::ios::trunc);
-    if (!screens_file) {
-      std::cerr << "voq: " << cannot_write(options.screens_file, errno) << "\n";
-      return usage_error;
-    }
+  std::optional<FileReplacement> screens_file;
+  if (!to_standard_output) screens_file.emplace(options.screens_file);
+  if (screens_file && !screens_file->reason().empty()) {
+    std::cerr << "voq: cannot write " << options.screens_file << ": " << screens_file->reason()
+              << "\n";
+    return usage_error;
   }
-  SnapshotDisplay display(to_standard_output ? std::cout : screens_file, options.attributes);
-  ScriptKeySource keys(std::move(std::get<KeyScript>(parsed)), display);
-  ScreenConsole console(keys, display);
-  KnowledgeBase kb;
-  SystemCommandInterpreter interpreter(display, true);
-  SystemPrintSpooler spooler(true);
-  Services services{kb, console, interpreter, spooler};
-  return run_shell(services, options.rule_file, [&] {
-    console.show();
-    display.write_final();
-  });
+  std::optional<ReplacementStream> screens_stream;
+  if (screens_file) screens_stream.emplace(*screens_file);
+  std::ostream& screens = screens_stream ? *screens_stream : std::cout;
+  const int status = run_script(std::move(std::get<KeyScript>(parsed)), screens, options);
+  // The snapshots are the session's result: one that cannot be written
+  // fails the run.
+  const bool written = screens.flush() && (!screens_file || screens_file->commit());
+  if (written) return status;
+  if (screens_file)
+    std::cerr << "voq: cannot write " << options.screens_file << ": " << screens_file->reason()
+              << "\n";
+  else
+    std::cerr << "voq: cannot write the screens to standard output\n";
+  return fatal_error_status;
 }
 
 // The shell itself, once the rule file named at the start is known to be
@@ -303,10 +310,14 @@ int main(int argc, char** argv) {
     if (error.get_exit_code() != 0) return report_usage_error(app, *formatter, error);
     return app.exit(error);  // --help and --version
   }
+  fail_writes_past_size_limit();
   try {
     return program();
   } catch (const FatalError& fault) {  // the terminal could not be used
     show_fatal_error(fault);
+    return fatal_error_status;
+  } catch (const std::bad_alloc&) {  // before or after a session or batch command
+    std::cerr << "voq: not enough memory\n";
     return fatal_error_status;
   }
 }

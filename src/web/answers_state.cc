@@ -29,6 +29,11 @@ StateReading read_state(std::string_view utf8_text) {
   if (!text) return {std::nullopt, "the answers hold a character that is not valid here"};
   auto reading = read_answers(*text, "the answers");
   if (!reading.file) return {std::nullopt, cp437_to_utf8(reading.error)};
+  // The pages keep one answer for each question they asked.
+  for (const auto& [subject, answers] : reading.file->answers)
+    if (answers.size() > 1)
+      return {std::nullopt, cp437_to_utf8(line_error("the answers", answers[1].line,
+                                                     "this text is answered twice"))};
   if (reading.file->answers.size() > most_answers)
     return {std::nullopt, "more than " + std::to_string(most_answers) + " answers"};
   return {std::move(reading.file), {}};
@@ -37,7 +42,7 @@ StateReading read_state(std::string_view utf8_text) {
 std::string state_text(const std::vector<std::pair<std::string, std::string>>& answers) {
   std::string text;
   for (const auto& [subject, answer] : answers)
-    text += cp437_to_utf8(answer_line(subject, answer)) + "\n";
+    text += cp437_to_utf8(answer_line(subject_named(subject), answer)) + "\n";
   return text;
 }
 
@@ -52,7 +57,9 @@ std::optional<std::string> state_fault(const Replay& replay, const AnswersFile& 
            " lies outside -1.0 to +1.0";
   }
   if (replay.answers_used.size() == answers.answers.size()) return std::nullopt;
-  for (const auto& [subject, answer] : answers.answers) {
+  for (const auto& [asked, given_answers] : answers.answers) {
+    const std::string subject = console_subject(asked);
+    const PreparedAnswer& answer = given_answers.front();
     if (!replay.subjects_asked.contains(subject))
       return "the answers hold one for a question that this consultation does not ask: " +
              quoted(subject);

@@ -38,7 +38,11 @@ class ReplayConsole : private detail::CaptureStreams, public BatchConsole {
         replay_(replay) {}
 
   void clear_window() override { screen_.clear(); }
-  void write_text(std::string_view text) override { screen_ += text; }
+  // The batch console sees the text too: its prompt marks a formula variable.
+  void write_text(std::string_view text) override {
+    screen_ += text;
+    BatchConsole::write_text(text);
+  }
   void new_line() override { screen_ += '\n'; }
 
   std::optional<std::string> prepared_answer(std::string_view subject) override {

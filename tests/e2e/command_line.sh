@@ -104,6 +104,43 @@ check "serve: a rule file that stops" 1 "voq: Load stopped at line 2" -- serve s
 printf 'hypothesis_node("h")\r\n' >one.rul
 check "serve: an address of no interface" 1 "voq: cannot listen on http://192.0.2.1:0/: " -- serve one.rul --host 192.0.2.1 --port 0
 [[ -s stdout ]] && fail "a server that did not start printed an address"
+# Inputs that are no script, outputs that cannot be written.
+: >input
+mkdir folder
+check "a key script that is a folder" 2 "Is a directory" -- --keys folder
+check "an endless key script" 2 "too large" -- --keys /dev/zero
+printf '%s' "$end_keys" >keys
+check "snapshots to a full disk" 1 "No space left on device" -- --keys keys --screens /dev/full
+case_name="snapshots to a full standard output"
+"$voq" --keys keys >/dev/full 2>stderr </dev/null
+status=$?
+[[ $status == 1 ]] || fail "exit status $status, expected 1"
+grep -q "cannot write the screens" stderr || fail "no message: $(cat stderr)"
+
+case_name="results to a full standard output"
+printf 'hypothesis_node("a")\r\nterminal_node("a")\r\n' >one.rul
+printf 'a\ty\n' >one.answers
+"$voq" consult one.rul --answers one.answers >/dev/full 2>stderr </dev/null
+status=$?
+[[ $status == 1 ]] || fail "exit status $status, expected 1"
+grep -q "cannot write the results" stderr || fail "no message: $(cat stderr)"
+
+# Snapshots past the file-size limit fail like a full disk: the old file stays
+# and no temporary file is left behind.
+case_name="snapshots past the file-size limit"
+printf 'old\n' >out
+(ulimit -f 1 && "$voq" --keys keys --screens out <input >stdout 2>stderr)
+status=$?
+[[ $status == 1 ]] || fail "exit status $status, expected 1"
+[[ $(cat out) == old ]] || fail "the old snapshots were replaced: $(head -c 80 out)"
+[[ -z $(find . -name '.voq-*') ]] || fail "a temporary file was left: $(find . -name '.voq-*')"
+mkdir real && ln -s real/out.txt link
+check "snapshots through a symbolic link" 0 "" -- --keys keys --screens link
+[[ -L link && $(head -n 1 real/out.txt) == "=== final" ]] || fail "the link was not written through"
+
+case_name="snapshots to /dev/stdout through a pipe"
+"$voq" --keys keys --screens /dev/stdout </dev/null 2>stderr | grep -q '^=== final' ||
+  fail "no snapshots came through the pipe: $(cat stderr)"
 
 check "the version" 0 "" -- --version
 grep -q '^voq ' stdout || fail "no version line: $(cat stdout)"

@@ -5,38 +5,59 @@
 namespace voq {
 namespace {
 
+// The answers of a subject, in the order of their lines.
+std::vector<std::string> answers_of(const AnswersFile& file, const AnswerSubject& subject) {
+  std::vector<std::string> answers;
+  if (auto found = file.answers.find(subject); found != file.answers.end())
+    for (const PreparedAnswer& prepared : found->second) answers.push_back(prepared.answer);
+  return answers;
+}
+
 TEST(AnswersFile, ReadsTextsAndAnswersSkippingCommentsAndBlankLines) {
   const auto reading = read_answers(
-      "# car\r\n\nengine cranks\ty\n$income\t2500\nsmell of\\tpetrol\\n\t-0.5\n", "car.answers");
+      "# car\r\n\nengine cranks\ty\n$income\t2500\nsmell of\\tpetrol\\n\t-0.5\n"
+      "engine cranks\tn\n",
+      "car.answers");
   ASSERT_TRUE(reading.file) << reading.error;
-  const auto& answers = reading.file->answers;
-  ASSERT_EQ(answers.size(), 3u);
-  EXPECT_EQ(answers.at("engine cranks").answer, "y");
-  EXPECT_EQ(answers.at("engine cranks").line, 3);
-  EXPECT_EQ(answers.at("$income").answer, "2500");
-  EXPECT_EQ(answers.at("smell of\tpetrol\n").answer, "-0.5");
+  const AnswersFile& file = *reading.file;
+  ASSERT_EQ(file.answers.size(), 3u);
+  EXPECT_EQ(answers_of(file, {false, "engine cranks"}), (std::vector<std::string>{"y", "n"}));
+  EXPECT_EQ(file.answers.at({false, "engine cranks"}).front().line, 3);
+  EXPECT_EQ(answers_of(file, {true, "income"}), std::vector<std::string>{"2500"});
+  EXPECT_EQ(answers_of(file, {false, "smell of\tpetrol\n"}), std::vector<std::string>{"-0.5"});
 }
 
 TEST(AnswersFile, NamesTheLineThatIsNotAnAnswer) {
-  const struct {
-    std::string_view name, text, error;
-  } cases[] = {
-      {"no tab", "a\ty\nb y\n", "x.answers, line 2: expected TEXT<TAB>ANSWER"},
-      {"empty text", "\ty\n", "x.answers, line 1: expected TEXT<TAB>ANSWER"},
-      {"twice", "a\ty\n#\na\tn\n", "x.answers, line 3: this text is answered twice"},
-  };
-  for (const auto& c : cases) {
-    const auto reading = read_answers(c.text, "x.answers");
-    EXPECT_FALSE(reading.file) << c.name;
-    EXPECT_EQ(reading.error, c.error) << c.name;
-  }
+  const auto reading = read_answers("a\ty\nb y\n", "x.answers");
+  EXPECT_FALSE(reading.file);
+  EXPECT_EQ(reading.error, "x.answers, line 2: expected TEXT<TAB>ANSWER");
 }
 
-TEST(AnswersFile, WritesLinesThatReadBack) {
-  const std::string subject = "back\\slash\tand\nbreak";
-  const auto reading = read_answers(answer_line(subject, "0.25") + "\n", "r");
-  ASSERT_TRUE(reading.file);
-  EXPECT_EQ(reading.file->answers.at(subject).answer, "0.25");
+// Every text a question can have and every answer a user can type.
+TEST(AnswersFile, EveryLineWrittenReadsBackAsItsSubjectAndAnswer) {
+  const struct {
+    const char* name;
+    AnswerSubject subject;
+    std::string answer;
+  } cases[] = {
+      {"plain condition", {false, "fever"}, "y"},
+      {"condition beginning with #", {false, "# of wheels > 3"}, "n"},
+      {"condition beginning with $", {false, "$x"}, "0.5"},
+      {"variable of the same name", {true, "x"}, "12"},
+      {"empty condition", {false, ""}, "y"},
+      {"line breaks, tabs, backslashes", {false, "a\\b\tc\nd\re\\"}, "\\t"},
+      {"blank answer", {false, "cough"}, ""},
+      {"answer with a tab and a return", {true, "y"}, "1\t2\r"},
+      {"answer left with Esc", {true, "z"}, "\x1b"},
+      {"code page bytes", {false, "caf\x82 \xff"}, "\xe9"},
+  };
+  std::string text;
+  for (const auto& c : cases) text += answer_line(c.subject, c.answer) + "\n";
+  const auto reading = read_answers(text, "r");
+  ASSERT_TRUE(reading.file) << reading.error;
+  for (const auto& c : cases)
+    EXPECT_EQ(answers_of(*reading.file, c.subject), std::vector<std::string>{c.answer}) << c.name;
+  EXPECT_EQ(reading.file->answers.size(), std::size(cases));
 }
 
 }  // namespace

@@ -12,6 +12,12 @@ std::optional<std::string> ask(BatchConsole& console, std::string_view subject) 
   console.write_text("Question about " + std::string(subject) + ": ");
   return read_answer(console, subject);
 }
+// The question about a formula variable, with the prompt that marks it.
+std::optional<std::string> ask_value(BatchConsole& console, std::string_view name) {
+  console.write_text("What is the value of: ");
+  console.write_text(name);
+  return read_answer(console, "$" + std::string(name));
+}
 
 struct BatchConsoleTest : ::testing::Test {
   AnswersFile answers = *read_answers("fever\ty\n$weight\tlots\n", "a").file;
@@ -44,14 +50,35 @@ TEST_F(BatchConsoleTest, TheDialogueAndTheTypedLineAreUtf8) {
 }
 
 TEST_F(BatchConsoleTest, ARepeatedQuestionAfterItsPreparedAnswerIsARefusal) {
-  ask(console, "$weight");
+  ask_value(console, "weight");
   try {
-    ask(console, "$weight");
+    ask_value(console, "weight");
     FAIL() << "no refusal";
   } catch (const RefusedAnswer& refused) {
     EXPECT_EQ(refused.subject, "$weight");
     EXPECT_EQ(refused.answer.line, 2);
   }
+}
+
+TEST(BatchConsole, GivesEachAskingTheNextAnswerAndRecordsEveryAnswerGiven) {
+  const AnswersFile answers =
+      *read_answers("\\$weight\ty\n$weight\tlots\n$weight\t70\nfever\tY\nfever\t\x1b\n", "a").file;
+  std::istringstream typed{"maybe\n\x1b\ny\n"};
+  std::ostringstream dialogue;
+  BatchConsole console{answers, typed, dialogue};
+  EXPECT_EQ(ask(console, "$weight"), "y");  // the condition, not the variable
+  EXPECT_EQ(ask_value(console, "weight"), "lots");
+  EXPECT_EQ(ask_value(console, "weight"), "70");
+  EXPECT_EQ(ask(console, "fever"), "Y");
+  EXPECT_EQ(ask(console, "fever"), std::nullopt);  // as if left with Esc
+  EXPECT_EQ(ask(console, "cough"), "maybe");
+  EXPECT_EQ(ask(console, "cough"), std::nullopt);
+  EXPECT_EQ(ask(console, "cough"), "y");
+  const std::vector<GivenAnswer> given = {{{false, "$weight"}, "y"},  {{true, "weight"}, "lots"},
+                                          {{true, "weight"}, "70"},   {{false, "fever"}, "Y"},
+                                          {{false, "fever"}, "\x1b"}, {{false, "cough"}, "maybe"},
+                                          {{false, "cough"}, "\x1b"}, {{false, "cough"}, "y"}};
+  EXPECT_EQ(console.answers_given(), given);
 }
 
 TEST_F(BatchConsoleTest, TheEndOfTheInputLeavesTheQuestionNamed) {

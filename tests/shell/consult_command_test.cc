@@ -9,8 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
+#include <streambuf>
 
 namespace voq {
 namespace {
@@ -64,7 +67,7 @@ TEST_F(ConsultCommandTest, AsksWhatTheFileLeavesOpenAndRecordsEveryAnswer) {
   EXPECT_EQ(consult(options(rules, answers, record), "yes\nn\n0.3\n"), consult_succeeded);
   EXPECT_EQ(out.str(), "flu\t0.8\ncold\t0\n");
   EXPECT_NE(messages.str().find("For this condition:\n\n    aches\n"), std::string::npos);
-  EXPECT_EQ(contents("all.answers"), "fever\ty\naches\tn\nchills\t0.3\n$temp\t39\n");
+  EXPECT_EQ(contents("all.answers"), "fever\ty\naches\tyes\naches\tn\nchills\t0.3\n$temp\t39\n");
 
   // The record replays the consultation without a question.
   const std::string first = out.str();
@@ -73,6 +76,71 @@ TEST_F(ConsultCommandTest, AsksWhatTheFileLeavesOpenAndRecordsEveryAnswer) {
   EXPECT_EQ(consult(options(rules, record)), consult_succeeded);
   EXPECT_EQ(out.str(), first);
   EXPECT_EQ(messages.str(), "");
+}
+
+// A text in rule-file notation.
+std::string rule_text(std::string_view text) {
+  std::string out = "\"";
+  for (char character : text) {
+    if (character == '"' || character == '\\') out += '\\';
+    out += character == '\n' ? std::string("\\n") : std::string(1, character);
+  }
+  return out + "\"";
+}
+
+// A small random rule set whose conditions have the texts that the answers
+// format must take care with, and whose formulas share variables.
+std::string random_rule_set(std::mt19937& random) {
+  const std::vector<std::string> conditions = {
+      "fever", "# legs", "", "$x", "$y", "tab\there", "back\\slash", "line\nbreak", "x"};
+  const std::vector<std::string> formulas = {"x > 0.5", "x * y <= 2", "y - x >= -1", "z / x > 1"};
+  const std::vector<std::string> certainties = {"0.3", "0.8", "-0.5", "1"};
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  auto polarity = [&random] { return random() % 3 == 0 ? "\"neg\"" : "\"pos\""; };
+  std::string text;
+  const int hypotheses = 1 + static_cast<int>(random() % 3);
+  for (int index = 0; index < hypotheses; ++index)
+    text += "hypothesis_node(" + rule_text("h" + std::to_string(index)) + ")\r\n";
+  for (int index = 0; index < hypotheses * 3; ++index) {
+    const std::string conclusion = rule_text("h" + std::to_string(random() % hypotheses));
+    const char kind = "saof"[random() % 4];
+    const std::string first = kind == 'f' ? pick(formulas) : pick(conditions);
+    const std::string second = kind == 'a' || kind == 'o' ? pick(conditions) : "dummy";
+    text += std::string("voq(\"") + kind + "\",\"n\"," + conclusion + "," + polarity() + "," +
+            rule_text(first) + "," + (second == "dummy" ? "\"dummy\"" : polarity()) + "," +
+            rule_text(second) + "," + pick(certainties) + ")\r\n";
+  }
+  for (const std::string& condition : conditions)
+    text += "terminal_node(" + rule_text(condition) + ")\r\n";
+  return text;
+}
+
+// What a user may type at any question, accepted or refused.
+std::string random_typing(std::mt19937& random) {
+  const std::vector<std::string> lines = {"y",       "n",    "Y",    "w",     "0.5",
+                                          " -0.25 ", "abc",  "\x1b", "1e999", "",
+                                          "2",       "c",    "5",    "1e3",   std::string(200, '7'),
+                                          "\xe9",    "y\r\r"};
+  std::string typed;
+  for (int count = 0; count < 120; ++count) typed += lines[random() % lines.size()] + "\n";
+  return typed;
+}
+
+TEST_F(ConsultCommandTest, EveryRecordReplaysItsConsultation) {
+  const std::string record = (folder / "record.answers").string();
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::mt19937 random(seed);
+    const auto rules = file("random.rul", random_rule_set(random));
+    out.str({});
+    const int status = consult(options(rules, {}, record, {}, true), random_typing(random));
+    if (status == consult_unanswered) continue;  // an unfinished consultation has no replay
+    const std::string first = out.str();
+    out.str({});
+    EXPECT_EQ(consult(options(rules, record, {}, {}, true)), status) << "seed " << seed;
+    EXPECT_EQ(out.str(), first) << "seed " << seed << "\n" << contents("record.answers");
+  }
 }
 
 TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
@@ -131,10 +199,82 @@ TEST_F(ConsultCommandTest, EndsWithTheStatusThatNamesWhatWentWrong) {
       << messages.str();
 }
 
+TEST_F(ConsultCommandTest, InputsThatCannotBeReadEndWithTheReasonNeverAnAbort) {
+  const auto rules = file("flu.rul", flu_rules);
+  fs::create_symlink("loop_b.rul", folder / "loop_a.rul");
+  fs::create_symlink("loop_a.rul", folder / "loop_b.rul");
+  fs::create_directory(folder / "folder.rul");
+  const std::string loop = (folder / "loop_a.rul").string();
+  const std::string too_long = (folder / (std::string(300, 'n') + ".rul")).string();
+  const struct {
+    std::string_view name;
+    ConsultOptions options;
+    std::string message;
+  } cases[] = {
+      {"symlink loop", options(loop),
+       "cannot read " + loop + ": Too many levels of symbolic links"},
+      {"name too long", options(too_long), "cannot read " + too_long + ": File name too long"},
+      {"folder", options((folder / "folder.rul").string()),
+       "cannot read " + (folder / "folder.rul").string() + ": Is a directory"},
+      {"endless answers", options(rules, "/dev/zero"),
+       "cannot read /dev/zero: too large (more than 64 MB)"},
+      {"endless expected results", options(rules, {}, {}, "/dev/zero"),
+       "cannot read /dev/zero: too large (more than 64 MB)"},
+      {"answers in a folder", options(rules, folder.string()),
+       "cannot read " + folder.string() + ": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    messages.str({});
+    EXPECT_EQ(consult(c.options), consult_usage_error) << c.name;
+    EXPECT_EQ(messages.str(), "voq: " + c.message + "\n") << c.name;
+  }
+}
+
+TEST_F(ConsultCommandTest, AHugeRuleFileIsRefusedBeforeItIsRead) {
+  const auto rules = file("sparse.rul", "");
+  fs::resize_file(rules, std::uintmax_t{20} << 30);  // sparse: no space taken
+  EXPECT_EQ(consult(options(rules)), consult_usage_error);
+  EXPECT_EQ(messages.str(), "voq: cannot read " + rules + ": too large (more than 1024 MB)\n");
+}
+
+// A stream that runs out of memory as soon as it is read.
+struct ExhaustedBuffer : std::streambuf {
+  int_type underflow() override { throw std::bad_alloc(); }
+};
+
+TEST_F(ConsultCommandTest, OutputThatCannotBeWrittenOrMemoryRunningOutFailsWithAMessage) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
+  std::ostream full(nullptr);  // every write fails
+  std::istringstream nothing;
+  EXPECT_EQ(consult_command(options(rules, answers), nothing, full, messages), consult_failed);
+  EXPECT_EQ(messages.str(), "voq: cannot write the results to standard output\n");
+
+  messages.str({});
+  ExhaustedBuffer exhausted;
+  std::istream typed(&exhausted);
+  typed.exceptions(std::ios::badbit);  // the allocation failure reaches the command
+  EXPECT_EQ(consult_command(options(rules), typed, out, messages), consult_failed);
+  EXPECT_TRUE(messages.str().ends_with("voq: not enough memory\n")) << messages.str();
+}
+
+TEST_F(ConsultCommandTest, ARecordThatCannotBeWrittenKeepsTheOldOne) {
+  const auto rules = file("flu.rul", flu_rules);
+  const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
+  const auto record = file("old.answers", "kept\ty\n");
+  fs::permissions(record, fs::perms(0444));
+  EXPECT_EQ(consult(options(rules, answers, record)), consult_usage_error);
+  EXPECT_EQ(messages.str(), "voq: cannot write " + record + ": Permission denied\n");
+  EXPECT_EQ(contents("old.answers"), "kept\ty\n");
+  messages.str({});
+  EXPECT_EQ(consult(options(rules, answers, "/dev/full")), consult_usage_error);
+  EXPECT_EQ(messages.str(), "voq: cannot write /dev/full: No space left on device\n");
+}
+
 TEST_F(ConsultCommandTest, ComparesWithTheExpectedResults) {
   const auto rules = file("flu.rul", flu_rules);
   const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
-  const auto same = file("same.expect", "flu\t0.8\ncold\t0.5000000001\n");
+  const auto same = file("same.expect", "flu\t0.80\ncold\t0.500000000001\n");
   const auto drift = file("drift.expect", "flu\t0.7\nmeasles\t1\n");
   EXPECT_EQ(consult(options(rules, answers, {}, same)), consult_succeeded);
   EXPECT_EQ(out.str(), "");
@@ -265,6 +405,22 @@ TEST_F(ConsultCommandTest, TestOfAFolderWithoutACaseIsAUsageError) {
   EXPECT_EQ(out.str(), "skip alone: no alone.answers and no alone.expect\n");
   EXPECT_EQ(messages.str(), "voq: no test case in " + folder.string() +
                                 " (a case is NAME.rul with NAME.answers and NAME.expect)\n");
+}
+
+TEST_F(ConsultCommandTest, TestGoesOnAfterACaseThatCannotBeRead) {
+  file("flu.rul", flu_rules);
+  file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
+  file("flu.expect", "flu\t0.8\ncold\t0.5\n");
+  fs::create_symlink("loop.rul", folder / "loop.rul");
+  file("loop.answers", "");
+  file("loop.expect", "");
+  EXPECT_EQ(test_command(folder.string(), out, messages), consult_failed);
+  EXPECT_EQ(out.str(), "ok flu\nFAIL loop\n  voq: cannot read " + (folder / "loop.rul").string() +
+                           ": Too many levels of symbolic links\n1 passed, 1 failed\n");
+  messages.str({});
+  EXPECT_EQ(test_command((folder / "loop.rul").string(), out, messages), consult_usage_error);
+  EXPECT_EQ(messages.str(), "voq: cannot read " + (folder / "loop.rul").string() +
+                                ": Too many levels of symbolic links\n");
 }
 
 }  // namespace

@@ -16,6 +16,15 @@ TEST(ExpectedResults, AgreesWithinTheTolerance) {
   EXPECT_TRUE(result_differences(*expected.results, {{"flu", 1.0 / 3}, {"flu", 1}}).empty());
 }
 
+TEST(ExpectedResults, ResultsAgreeWithTheLinesWrittenOfThem) {
+  const std::vector<ResultLine> results = {
+      {"large", 12345.678901234}, {"tiny", 2.0 / 3 * 1e-12}, {"noisy", 0.8799999999999999},
+      {"third", -1.0 / 3},        {"huge", 1e20 / 3},        {"zero", -0.0}};
+  const auto expected = read_expected(result_lines(results), "e");
+  ASSERT_TRUE(expected.results) << expected.error;
+  EXPECT_EQ(result_differences(*expected.results, results), std::vector<std::string>{});
+}
+
 TEST(ExpectedResults, ReportsMissingExtraAndDrifting) {
   const std::vector<ResultLine> expected = {{"a", 0.5}, {"b", 1}, {"b", 1}};
   const std::vector<ResultLine> actual = {{"a", 0.5000001}, {"b", 1}, {"c", -1}};
@@ -25,9 +34,11 @@ TEST(ExpectedResults, ReportsMissingExtraAndDrifting) {
 }
 
 TEST(ExpectedResults, NamesTheLineThatIsNotAResult) {
-  const auto expected = read_expected("a\t1\nb\tmaybe\n", "car.expect");
-  EXPECT_FALSE(expected.results);
-  EXPECT_EQ(expected.error, "car.expect, line 2: expected HYPOTHESIS<TAB>CERTAINTY");
+  for (std::string_view certainty : {"maybe", "1E999", "-0.1E4444"}) {
+    const auto expected = read_expected("a\t1\nb\t" + std::string(certainty) + "\n", "car.expect");
+    EXPECT_FALSE(expected.results) << certainty;
+    EXPECT_EQ(expected.error, "car.expect, line 2: expected HYPOTHESIS<TAB>CERTAINTY") << certainty;
+  }
 }
 
 }  // namespace

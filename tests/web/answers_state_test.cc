@@ -16,7 +16,8 @@ TEST(AnswersState, ReadsWhatItWritesInTheOrderAsked) {
   const auto reading = read_state(text);
   ASSERT_TRUE(reading.answers) << reading.error;
   for (const auto& [subject, answer] : answers)
-    EXPECT_EQ(reading.answers->answers.at(subject).answer, answer) << subject;
+    EXPECT_EQ(reading.answers->answers.at(subject_named(subject)).front().answer, answer)
+        << subject;
 }
 
 TEST(AnswersState, RefusesStatesOutOfBoundsOrForm) {

@@ -20,7 +20,7 @@ const std::string examples = std::string(VOQ_EXAMPLES) + "/";
 AnswersFile answers_of(const Answers& answers) {
   AnswersFile file;
   for (const auto& [subject, answer] : answers)
-    file.answers.emplace(subject, PreparedAnswer{answer, 0});
+    file.answers[subject_named(subject)].push_back(PreparedAnswer{answer, 0});
   return file;
 }
 
@@ -38,7 +38,8 @@ struct BatchRun {
 };
 BatchRun batch(const std::string& rules, const Answers& answers) {
   std::string text;
-  for (const auto& [subject, answer] : answers) text += answer_line(subject, answer) + "\n";
+  for (const auto& [subject, answer] : answers)
+    text += answer_line(subject_named(subject), answer) + "\n";
   make_file("given.answers", cp437_to_utf8(text));
   std::istringstream nothing;
   std::ostringstream out, messages;

@@ -1,0 +1,43 @@
+// Formulas: the tokenizer, the expansion of general purpose formulas, the
+// conversion to postfix and the evaluation, with values the input chooses.
+// The input is lines: the formula first, then "NAME:=EXPRESSION" lines that
+// define general purpose formulas, and the other lines answer the questions
+// for variable values in turn.
+#include <cstdint>
+#include <sstream>
+
+#include "fuzz/fuzz_support.h"
+#include "kb/knowledge_base.h"
+#include "relnevl1/relational_expression.h"
+#include "runtime/fatal_error.h"
+#include "runtime/plain_console.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace voq;
+  std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+  std::string formula;
+  std::getline(lines, formula);
+  KnowledgeBase kb;
+  std::string answers;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t definition = line.find(":=");
+    if (definition == std::string::npos)
+      answers += line + '\n';
+    else
+      kb.definer.add_end({line.substr(0, definition), line.substr(definition + 2)});
+  }
+  std::istringstream typed(answers);
+  std::ostringstream shown;
+  PlainConsole console(typed, shown, false);
+  // The same formula twice: the second time the values are known.
+  for (int round = 0; round < 2; ++round) {
+    kb.clear_formula_stacks();
+    try {
+      const auto value = evaluate_formula(kb, console, formula);
+      if (value && *value != 1.0 && *value != -1.0) voq::fuzz::finding("a formula gave no truth");
+    } catch (const EndOfInput&) {  // the input gave no more values
+    } catch (const FatalError&) {  // arithmetic overflow: the program's own end
+    }
+  }
+  return 0;
+}
