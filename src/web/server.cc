@@ -147,7 +147,7 @@ class Site {
 ConsultationNetwork Site::network_of(const Replay& replay) {
   AnswersFile answers;
   for (const auto& [subject, answer] : replay.answers_used)
-    answers.answers.emplace(subject, PreparedAnswer{answer, 0});
+    answers.answers[subject_named(subject)].push_back(PreparedAnswer{answer, 0});
   const auto kb = rules_.loaded();
   return consultation_network(*kb, rules_.model(), answers, drawer_);
 }
