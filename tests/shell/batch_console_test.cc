@@ -74,11 +74,13 @@ TEST(BatchConsole, GivesEachAskingTheNextAnswerAndRecordsEveryAnswerGiven) {
   EXPECT_EQ(ask(console, "cough"), "maybe");
   EXPECT_EQ(ask(console, "cough"), std::nullopt);
   EXPECT_EQ(ask(console, "cough"), "y");
-  const std::vector<GivenAnswer> given = {{{false, "$weight"}, "y"},  {{true, "weight"}, "lots"},
-                                          {{true, "weight"}, "70"},   {{false, "fever"}, "Y"},
-                                          {{false, "fever"}, "\x1b"}, {{false, "cough"}, "maybe"},
-                                          {{false, "cough"}, "\x1b"}, {{false, "cough"}, "y"}};
-  EXPECT_EQ(console.answers_given(), given);
+  // As the record writes them.
+  std::vector<std::string> given;
+  for (const GivenAnswer& answer : console.answers_given())
+    given.push_back(answer_line(answer.subject, answer.answer));
+  EXPECT_EQ(given,
+            (std::vector<std::string>{"\\$weight\ty", "$weight\tlots", "$weight\t70", "fever\tY",
+                                      "fever\t\x1b", "cough\tmaybe", "cough\t\x1b", "cough\ty"}));
 }
 
 TEST_F(BatchConsoleTest, TheEndOfTheInputLeavesTheQuestionNamed) {
