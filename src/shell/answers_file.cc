@@ -48,10 +48,10 @@ AnswersReading read_answers(std::string_view text, std::string_view file_name) {
   for (const TabLine& line : tab_lines(text)) {
     if (!line.has_tab || line.text.empty())
       return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
-    std::string subject = unescaped(line.text);
-    if (file.answers.contains(subject))
+    const auto [at, added] = file.answers.try_emplace(unescaped(line.text));
+    if (!added)
       return {std::nullopt, line_error(file_name, line.number, "this text is answered twice")};
-    file.answers.emplace(std::move(subject), PreparedAnswer{std::string(line.value), line.number});
+    at->second = PreparedAnswer{std::string(line.value), line.number};
   }
   return {std::move(file), {}};
 }

@@ -3,10 +3,10 @@
 // variable's lower-case name. Blank lines and lines beginning with "#" are
 // ignored. In TEXT a line feed is written \n, a tab \t and a backslash \\.
 #pragma once
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace voq {
@@ -16,8 +16,18 @@ struct PreparedAnswer {
   int line = 0;  // line of the file, from 1
 };
 
+// Hashes a text and a view of one alike, so that a lookup needs no copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>()(text);
+  }
+};
+
+// The answers by the text they answer; a file of many answers is looked up
+// once per question at the cost of one hash.
 struct AnswersFile {
-  std::map<std::string, PreparedAnswer, std::less<>> answers;
+  std::unordered_map<std::string, PreparedAnswer, TextHash, std::equal_to<>> answers;
 };
 
 // Reads the answers. On a malformed line (no tab, an empty text, a text

@@ -228,6 +228,29 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
   return differences && !differences->empty() ? consult_differs : consult_succeeded;
 }
 
+// What a consultation read, kept beyond the end of the process when the
+// options say so: held from here, it is neither freed nor a leak.
+KnowledgeBase* kb_left_to_exit = nullptr;
+InputsReading* inputs_left_to_exit = nullptr;
+
+class LeftToExit {
+ public:
+  LeftToExit(bool left, Outcome& outcome, InputsReading& reading)
+      : left_(left), outcome_(outcome), reading_(reading) {}
+  LeftToExit(const LeftToExit&) = delete;
+  LeftToExit& operator=(const LeftToExit&) = delete;
+  ~LeftToExit() {
+    if (!left_) return;
+    kb_left_to_exit = outcome_.kb.release();
+    inputs_left_to_exit = new InputsReading(std::move(reading_));
+  }
+
+ private:
+  bool left_;
+  Outcome& outcome_;
+  InputsReading& reading_;
+};
+
 }  // namespace
 
 ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console) {
@@ -256,12 +279,13 @@ int consult_command(const ConsultOptions& options, std::istream& in, std::ostrea
     messages << "voq: --answers and --expect cannot both read standard input\n";
     return consult_usage_error;
   }
-  const InputsReading reading = read_inputs(options, in);
+  InputsReading reading = read_inputs(options, in);
   if (!reading.inputs) {
     messages << "voq: " << cp437_to_utf8(reading.error) << "\n";
     return consult_usage_error;
   }
-  const Outcome outcome = run_consultation_from(options, *reading.inputs, in, messages);
+  Outcome outcome = run_consultation_from(options, *reading.inputs, in, messages);
+  const LeftToExit left(options.left_to_exit, outcome, reading);
   if (!options.record_file.empty() && !write_record(options.record_file, outcome, out)) {
     messages << "voq: " << cannot_write(options.record_file, errno) << "\n";
     return consult_usage_error;
