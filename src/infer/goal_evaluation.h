@@ -9,6 +9,8 @@
 
 namespace voq {
 
+class RuleNetwork;
+
 // Applies every implication whose conclusion is the node, in the order
 // simple, AND, OR, formula (each front to end of voq), then adds the answer
 // when the node is a terminal node: the newest evidence fact, else the user is
@@ -20,5 +22,10 @@ namespace voq {
 // when the node needs itself or certainties cannot be combined. The depth of
 // the chaining is bounded by memory, not by the call stack.
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node);
+// The same over a network compiled from the knowledge base's rule set, which
+// a consultation keeps for all its hypotheses; the rule set must not change
+// meanwhile.
+std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, RuleNetwork& network,
+                                    std::string_view node);
 
 }  // namespace voq

@@ -1,0 +1,78 @@
+// The implications of a loaded rule set compiled over node numbers for one
+// consultation: each node's implications per group as a range, in table
+// order, with their why-chain records made once. A node is compiled when it
+// is first needed, so a rule set that is never evaluated costs nothing here.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kb/knowledge_base.h"
+
+namespace voq {
+
+// The order of the groups decides which question the user sees first and the
+// order in which contributions are combined.
+enum class Group { simple, and_, or_, formula, terminal, finished };
+
+class RuleNetwork {
+ public:
+  using NodeId = std::uint32_t;
+  using RuleId = std::uint32_t;
+
+  // An implication as the evaluator applies it. The fact is the voq fact;
+  // record is what goes on the why chain and into infer_summary.
+  struct Rule {
+    VoqRecord record;
+    std::optional<NodeId> premise1, premise2;  // found at the rule's first use
+  };
+
+  // The rule set of the knowledge base, which must not change while the
+  // network is in use: the network holds views of its texts.
+  explicit RuleNetwork(const KnowledgeBase& kb) : kb_(kb) {}
+  RuleNetwork(const RuleNetwork&) = delete;
+  RuleNetwork& operator=(const RuleNetwork&) = delete;
+
+  // The node of a text, made when new; the text is copied.
+  NodeId node_of(std::string_view text);
+  std::string_view text_of(NodeId node) const { return nodes_[node].text; }
+  std::size_t node_count() const { return nodes_.size(); }
+
+  // The rules of one group of the node, front to end of voq: the range
+  // [first, last) of rule numbers.
+  std::pair<RuleId, RuleId> rules_of(NodeId node, Group group);
+  const Rule& rule(RuleId rule) const { return rules_[rule]; }
+  // The node of a rule's first or second premise.
+  NodeId premise_of(RuleId rule, int premise);
+
+  bool is_terminal(NodeId node);
+  // The answer the node's evidence holds, found or given once and then kept:
+  // evidence of a node is only ever added when it has none.
+  std::optional<double>& answer_of(NodeId node) { return nodes_[node].answer; }
+
+ private:
+  struct Node {
+    std::string_view text;
+    bool compiled = false;
+    bool terminal = false;
+    std::optional<double> answer;
+    RuleId group_start[5] = {};  // rules of group g: [group_start[g], group_start[g + 1])
+  };
+
+  // A text held in the knowledge base, which outlives the network, or in
+  // owned_texts_.
+  NodeId node_of_view(std::string_view text);
+  void compile(NodeId node);
+
+  const KnowledgeBase& kb_;
+  std::vector<Node> nodes_;
+  std::deque<Rule> rules_;  // a deque: views of its texts stay valid as it grows
+  std::unordered_map<std::string_view, NodeId> node_numbers_;
+  std::deque<std::string> owned_texts_;
+};
+
+}  // namespace voq
