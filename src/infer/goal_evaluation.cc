@@ -104,7 +104,7 @@ class GoalEvaluator {
     for (;;) {
       if (evaluation.application) {
         Application& application = *evaluation.application;
-        const VoqRecord& record = network_.rule(application.rule).record;
+        const VoqRecord& record = *network_.rule(application.rule).record;
         if (application.evaluated < premise_count(record))
           return network_.premise_of(application.rule, application.evaluated + 1);
         finish_application(evaluation);
@@ -136,7 +136,7 @@ class GoalEvaluator {
 
   void start_application(NodeEvaluation& evaluation, RuleId rule) {
     evaluation.application.emplace().rule = rule;
-    put_on_chain(network_.rule(rule).record);
+    put_on_chain(*network_.rule(rule).record);
   }
 
   // A premise without certainty ends its implication with no contribution;
@@ -147,7 +147,7 @@ class GoalEvaluator {
       application.premises[application.evaluated++] = *certainty;
       return;
     }
-    take_off_chain(network_.rule(application.rule).record);
+    take_off_chain(*network_.rule(application.rule).record);
     evaluation.application.reset();
   }
 
@@ -156,7 +156,7 @@ class GoalEvaluator {
   void finish_application(NodeEvaluation& evaluation) {
     const Application application = *evaluation.application;
     evaluation.application.reset();
-    const VoqRecord& record = network_.rule(application.rule).record;
+    const VoqRecord& record = *network_.rule(application.rule).record;
     const auto contribution = contribution_of(record, application);
     if (contribution) kb_.infer_summary.add_end(InferSummary{record, *contribution});
     take_off_chain(record);
@@ -164,7 +164,7 @@ class GoalEvaluator {
   }
 
   void apply_formula(RuleId rule) {
-    const VoqRecord& record = network_.rule(rule).record;
+    const VoqRecord& record = *network_.rule(rule).record;
     put_on_chain(record);
     console_.clear_window();
     console_.write_text("Need to ask some questions to evaluate a formula.");

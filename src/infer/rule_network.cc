@@ -9,15 +9,12 @@
 namespace voq {
 namespace {
 
-// The record that goes on the why chain and into infer_summary: simple and
-// formula implications carry "dummy" for a second premise whatever is stored.
-VoqRecord chain_record(const VoqRecord& rule) {
-  VoqRecord record = rule;
-  if (record.kind == simple_kind || record.kind == formula_kind) {
-    record.polarity2 = dummy;
-    record.premise2 = dummy;
-  }
-  return record;
+// Whether the record that goes on the why chain and into infer_summary
+// differs from the fact: simple and formula implications carry "dummy" for a
+// second premise whatever is stored.
+bool needs_dummies(const VoqRecord& rule) {
+  return (rule.kind == simple_kind || rule.kind == formula_kind) &&
+         (rule.polarity2 != dummy || rule.premise2 != dummy);
 }
 
 FactTable<VoqRecord>::Walk implications(const KnowledgeBase& kb, std::string_view node,
@@ -56,11 +53,20 @@ std::pair<RuleNetwork::RuleId, RuleNetwork::RuleId> RuleNetwork::rules_of(NodeId
   return {nodes_[node].group_start[index], nodes_[node].group_start[index + 1]};
 }
 
+// Facts stay where they are while they are in their table.
+const VoqRecord* RuleNetwork::chain_record(const VoqRecord& fact) {
+  if (!needs_dummies(fact)) return &fact;
+  VoqRecord& record = made_records_.emplace_back(fact);
+  record.polarity2 = dummy;
+  record.premise2 = dummy;
+  return &record;
+}
+
 RuleNetwork::NodeId RuleNetwork::premise_of(RuleId rule, int premise) {
   std::optional<NodeId>& found = premise == 1 ? rules_[rule].premise1 : rules_[rule].premise2;
   if (!found) {
-    // The view is of the rule's own record, which the network keeps.
-    const VoqRecord& record = rules_[rule].record;
+    // A view of a voq fact or of a record the network keeps.
+    const VoqRecord& record = *rules_[rule].record;
     found = node_of_view(premise == 1 ? record.premise1 : record.premise2);
   }
   return *found;

@@ -24,10 +24,11 @@ class RuleNetwork {
   using NodeId = std::uint32_t;
   using RuleId = std::uint32_t;
 
-  // An implication as the evaluator applies it. The fact is the voq fact;
-  // record is what goes on the why chain and into infer_summary.
+  // An implication as the evaluator applies it: the record that goes on the
+  // why chain and into infer_summary, which is the voq fact itself unless the
+  // fact holds more than "dummy" where its kind has no second premise.
   struct Rule {
-    VoqRecord record;
+    const VoqRecord* record;
     std::optional<NodeId> premise1, premise2;  // found at the rule's first use
   };
 
@@ -67,10 +68,12 @@ class RuleNetwork {
   // owned_texts_.
   NodeId node_of_view(std::string_view text);
   void compile(NodeId node);
+  const VoqRecord* chain_record(const VoqRecord& fact);
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
-  std::deque<Rule> rules_;  // a deque: views of its texts stay valid as it grows
+  std::vector<Rule> rules_;
+  std::deque<VoqRecord> made_records_;  // a deque: the rules point into it
   std::unordered_map<std::string_view, NodeId> node_numbers_;
   std::deque<std::string> owned_texts_;
 };

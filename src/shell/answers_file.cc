@@ -45,7 +45,9 @@ std::string escaped(std::string_view text) {
 
 AnswersReading read_answers(std::string_view text, std::string_view file_name) {
   AnswersFile file;
-  for (const TabLine& line : tab_lines(text)) {
+  const std::vector<TabLine> lines = tab_lines(text);
+  file.answers.reserve(lines.size());
+  for (const TabLine& line : lines) {
     if (!line.has_tab || line.text.empty())
       return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
     const auto [at, added] = file.answers.try_emplace(unescaped(line.text));
