@@ -166,6 +166,7 @@ class GoalEvaluator {
   void apply_formula(RuleId rule) {
     const VoqRecord& record = *network_.rule(rule).record;
     put_on_chain(record);
+    write_chain();  // the formula's variables may be asked, and its why follows
     console_.clear_window();
     console_.write_text("Need to ask some questions to evaluate a formula.");
     console_.new_line();
@@ -192,20 +193,36 @@ class GoalEvaluator {
       const std::string_view text = network_.text_of(evaluation.node);
       if (const auto stored = kb_.evidence_of(text).first())
         answer = stored->certainty;
-      else
+      else {
+        write_chain();
         answer = ask_condition(kb_, console_, text);
+      }
     }
     contributions_.push_back(*answer);
   }
 
-  void put_on_chain(const VoqRecord& record) {
-    kb_.dbvoq.add_front(record);
-    kb_.tdbvoq.add_front(record);
-  }
+  // The why chain is kept here and written to dbvoq and tdbvoq only when a
+  // dialogue may show it or walk it: an implication that is put on and taken
+  // off again with no dialogue between leaves both tables as they were, so
+  // the tables hold what they would hold had every record gone in at once.
+  void put_on_chain(const VoqRecord& record) { chain_.push_back(&record); }
 
+  // Applications nest, so the record taken off is always the innermost one.
   void take_off_chain(const VoqRecord& record) {
+    chain_.pop_back();
+    if (chain_.size() >= written_) return;
+    written_ = chain_.size();
     kb_.dbvoq.remove_first_equal(record);
     kb_.tdbvoq.remove_first_equal(record);
+  }
+
+  // Writes the records not yet in the tables at their fronts, outermost
+  // first, so that the innermost ends up first.
+  void write_chain() {
+    for (; written_ < chain_.size(); ++written_) {
+      kb_.dbvoq.add_front(*chain_[written_]);
+      kb_.tdbvoq.add_front(*chain_[written_]);
+    }
   }
 
   void enter(NodeId node) {
@@ -240,8 +257,10 @@ class GoalEvaluator {
   Console& console_;
   RuleNetwork& network_;
   std::vector<NodeEvaluation> path_;
-  std::vector<double> contributions_;  // of the nodes on the path, innermost last
-  std::vector<bool> on_path_;          // by node
+  std::vector<double> contributions_;    // of the nodes on the path, innermost last
+  std::vector<bool> on_path_;            // by node
+  std::vector<const VoqRecord*> chain_;  // the why chain, outermost first
+  std::size_t written_ = 0;              // the records of chain_ in dbvoq and tdbvoq
 };
 
 }  // namespace
