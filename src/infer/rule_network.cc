@@ -1,13 +1,23 @@
-// Compiling a node's implications on first use.
+// Compiling the implications of a rule set into node-ordered ranges.
 #include "infer/rule_network.h"
-
-#include <algorithm>
-#include <iterator>
 
 #include "kb/vocabulary.h"
 
 namespace voq {
 namespace {
+
+constexpr std::size_t group_count = 4;  // simple, AND, OR, formula
+
+// The group that applies the fact; none for a kind that is never applied and
+// for a formula fact with anything but "dummy" as its second premise.
+std::optional<std::size_t> group_of(const VoqRecord& fact) {
+  if (fact.kind == simple_kind) return static_cast<std::size_t>(Group::simple);
+  if (fact.kind == and_kind) return static_cast<std::size_t>(Group::and_);
+  if (fact.kind == or_kind) return static_cast<std::size_t>(Group::or_);
+  if (fact.kind == formula_kind && fact.polarity2 == dummy && fact.premise2 == dummy)
+    return static_cast<std::size_t>(Group::formula);
+  return std::nullopt;
+}
 
 // Whether the record that goes on the why chain and into infer_summary
 // differs from the fact: simple and formula implications carry "dummy" for a
@@ -15,21 +25,6 @@ namespace {
 bool needs_dummies(const VoqRecord& rule) {
   return (rule.kind == simple_kind || rule.kind == formula_kind) &&
          (rule.polarity2 != dummy || rule.premise2 != dummy);
-}
-
-FactTable<VoqRecord>::Walk implications(const KnowledgeBase& kb, std::string_view node,
-                                        Group group) {
-  switch (group) {
-    case Group::simple:
-      return kb.voq_by_kind_and_conclusion(simple_kind, node);
-    case Group::and_:
-      return kb.voq_by_kind_and_conclusion(and_kind, node);
-    case Group::or_:
-      return kb.voq_by_kind_and_conclusion(or_kind, node);
-    default:
-      // A formula fact with anything but "dummy" as its second premise is never applied.
-      return kb.voq_by_kind_conclusion_and_premise2(formula_kind, node, dummy, dummy);
-  }
 }
 
 }  // namespace
@@ -48,18 +43,10 @@ RuleNetwork::NodeId RuleNetwork::node_of_view(std::string_view text) {
 
 std::pair<RuleNetwork::RuleId, RuleNetwork::RuleId> RuleNetwork::rules_of(NodeId node,
                                                                           Group group) {
-  compile(node);
-  const int index = static_cast<int>(group);
-  return {nodes_[node].group_start[index], nodes_[node].group_start[index + 1]};
-}
-
-// Facts stay where they are while they are in their table.
-const VoqRecord* RuleNetwork::chain_record(const VoqRecord& fact) {
-  if (!needs_dummies(fact)) return &fact;
-  VoqRecord& record = made_records_.emplace_back(fact);
-  record.polarity2 = dummy;
-  record.premise2 = dummy;
-  return &record;
+  compile();
+  const std::size_t index = group_count * node + static_cast<std::size_t>(group);
+  if (index + 1 >= group_starts_.size()) return {0, 0};
+  return {group_starts_[index], group_starts_[index + 1]};
 }
 
 RuleNetwork::NodeId RuleNetwork::premise_of(RuleId rule, int premise) {
@@ -73,26 +60,42 @@ RuleNetwork::NodeId RuleNetwork::premise_of(RuleId rule, int premise) {
 }
 
 bool RuleNetwork::is_terminal(NodeId node) {
-  compile(node);
-  return nodes_[node].terminal;
+  std::optional<bool>& terminal = nodes_[node].terminal;
+  if (!terminal) terminal = kb_.is_terminal_node(nodes_[node].text);
+  return *terminal;
 }
 
-// The rules of a node go into rules_ together, group by group, so that each
-// group is one range.
-void RuleNetwork::compile(NodeId node) {
-  if (nodes_[node].compiled) return;
-  const std::string_view text = nodes_[node].text;
-  RuleId starts[5];
-  for (Group group : {Group::simple, Group::and_, Group::or_, Group::formula}) {
-    starts[static_cast<int>(group)] = static_cast<RuleId>(rules_.size());
-    for (const VoqRecord& fact : implications(kb_, text, group))
-      rules_.push_back(Rule{chain_record(fact), std::nullopt, std::nullopt});
-  }
-  starts[4] = static_cast<RuleId>(rules_.size());
-  Node& compiled = nodes_[node];
-  std::copy(std::begin(starts), std::end(starts), compiled.group_start);
-  compiled.terminal = kb_.is_terminal_node(text);
-  compiled.compiled = true;
+// Facts stay where they are while they are in their table.
+const VoqRecord* RuleNetwork::chain_record(const VoqRecord& fact) {
+  if (!needs_dummies(fact)) return &fact;
+  VoqRecord& record = made_records_.emplace_back(fact);
+  record.polarity2 = dummy;
+  record.premise2 = dummy;
+  return &record;
+}
+
+// One pass numbers the conclusions and notes each fact's place, a second
+// counts the rules of each node and group, a third puts them in place: a
+// stable counting sort, so each range keeps the order of table voq.
+void RuleNetwork::compile() {
+  if (compiled_) return;
+  compiled_ = true;
+  struct Placed {
+    std::size_t slot;  // group_count * node + group
+    const VoqRecord* fact;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(kb_.voq.size());
+  for (const VoqRecord& fact : kb_.voq.each())
+    if (const auto group = group_of(fact))
+      placed.push_back({group_count * node_of_view(fact.conclusion) + *group, &fact});
+  group_starts_.assign(group_count * nodes_.size() + 1, 0);
+  for (const Placed& place : placed) ++group_starts_[place.slot + 1];
+  for (std::size_t slot = 1; slot < group_starts_.size(); ++slot)
+    group_starts_[slot] += group_starts_[slot - 1];
+  std::vector<RuleId> next(group_starts_.begin(), group_starts_.end() - 1);
+  rules_.resize(placed.size());
+  for (const Placed& place : placed) rules_[next[place.slot]++].record = chain_record(*place.fact);
 }
 
 }  // namespace voq

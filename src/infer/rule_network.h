@@ -1,7 +1,8 @@
 // The implications of a loaded rule set compiled over node numbers for one
-// consultation: each node's implications per group as a range, in table
-// order, with their why-chain records made once. A node is compiled when it
-// is first needed, so a rule set that is never evaluated costs nothing here.
+// consultation: each node's implications per group as a range of rule
+// numbers, in table order, with their why-chain records made once. The
+// network is compiled in one pass over voq when a node's implications are
+// first asked for, so a consultation without hypotheses costs nothing here.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kb/knowledge_base.h"
@@ -28,7 +30,7 @@ class RuleNetwork {
   // why chain and into infer_summary, which is the voq fact itself unless the
   // fact holds more than "dummy" where its kind has no second premise.
   struct Rule {
-    const VoqRecord* record;
+    const VoqRecord* record = nullptr;
     std::optional<NodeId> premise1, premise2;  // found at the rule's first use
   };
 
@@ -43,8 +45,8 @@ class RuleNetwork {
   std::string_view text_of(NodeId node) const { return nodes_[node].text; }
   std::size_t node_count() const { return nodes_.size(); }
 
-  // The rules of one group of the node, front to end of voq: the range
-  // [first, last) of rule numbers.
+  // The rules of one group (simple to formula) of the node, front to end of
+  // voq: the range [first, last) of rule numbers.
   std::pair<RuleId, RuleId> rules_of(NodeId node, Group group);
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
   // The node of a rule's first or second premise.
@@ -58,24 +60,26 @@ class RuleNetwork {
  private:
   struct Node {
     std::string_view text;
-    bool compiled = false;
-    bool terminal = false;
+    std::optional<bool> terminal;  // looked up at the first need
     std::optional<double> answer;
-    RuleId group_start[5] = {};  // rules of group g: [group_start[g], group_start[g + 1])
   };
 
   // A text held in the knowledge base, which outlives the network, or in
   // owned_texts_.
   NodeId node_of_view(std::string_view text);
-  void compile(NodeId node);
+  void compile();
   const VoqRecord* chain_record(const VoqRecord& fact);
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
-  std::vector<Rule> rules_;
-  std::deque<VoqRecord> made_records_;  // a deque: the rules point into it
   std::unordered_map<std::string_view, NodeId> node_numbers_;
   std::deque<std::string> owned_texts_;
+  bool compiled_ = false;
+  // The rules of node n and group g are [group_starts_[4n + g], group_starts_[4n + g + 1]);
+  // nodes made after the compilation conclude nothing.
+  std::vector<RuleId> group_starts_;
+  std::vector<Rule> rules_;
+  std::deque<VoqRecord> made_records_;  // a deque: the rules point into it
 };
 
 }  // namespace voq
