@@ -1,12 +1,16 @@
 // Compiling the implications of a rule set into node-ordered ranges.
 #include "infer/rule_network.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "kb/vocabulary.h"
 
 namespace voq {
 namespace {
 
 constexpr std::size_t group_count = 4;  // simple, AND, OR, formula
+constexpr RuleNetwork::NodeId no_node = ~RuleNetwork::NodeId{0};
 
 // The group that applies the fact; none for a kind that is never applied and
 // for a formula fact with anything but "dummy" as its second premise.
@@ -30,15 +34,41 @@ bool needs_dummies(const VoqRecord& rule) {
 }  // namespace
 
 RuleNetwork::NodeId RuleNetwork::node_of(std::string_view text) {
-  if (const auto found = node_numbers_.find(text); found != node_numbers_.end())
-    return found->second;
+  if (!node_slots_.empty()) {
+    const NodeId found = node_slots_[slot_of(text, std::hash<std::string_view>()(text))];
+    if (found != no_node) return found;
+  }
   return node_of_view(owned_texts_.emplace_back(text));
 }
 
 RuleNetwork::NodeId RuleNetwork::node_of_view(std::string_view text) {
-  const auto [found, added] = node_numbers_.try_emplace(text, static_cast<NodeId>(nodes_.size()));
-  if (added) nodes_.emplace_back().text = text;
-  return found->second;
+  if (2 * (nodes_.size() + 1) > node_slots_.size()) grow_slots();
+  const std::size_t hash = std::hash<std::string_view>()(text);
+  NodeId& slot = node_slots_[slot_of(text, hash)];
+  if (slot != no_node) return slot;
+  slot = static_cast<NodeId>(nodes_.size());
+  Node& node = nodes_.emplace_back();
+  node.text = text;
+  node.hash = hash;
+  return slot;
+}
+
+std::size_t RuleNetwork::slot_of(std::string_view text, std::size_t hash) const {
+  const std::size_t mask = node_slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const NodeId node = node_slots_[slot];
+    if (node == no_node || (nodes_[node].hash == hash && nodes_[node].text == text)) return slot;
+  }
+}
+
+void RuleNetwork::grow_slots() {
+  node_slots_.assign(std::max<std::size_t>(64, 2 * node_slots_.size()), no_node);
+  const std::size_t mask = node_slots_.size() - 1;
+  for (NodeId node = 0; node < nodes_.size(); ++node) {
+    std::size_t slot = nodes_[node].hash & mask;
+    while (node_slots_[slot] != no_node) slot = (slot + 1) & mask;
+    node_slots_[slot] = node;
+  }
 }
 
 std::pair<RuleNetwork::RuleId, RuleNetwork::RuleId> RuleNetwork::rules_of(NodeId node,
@@ -86,6 +116,7 @@ void RuleNetwork::compile() {
   };
   std::vector<Placed> placed;
   placed.reserve(kb_.voq.size());
+  nodes_.reserve(nodes_.size() + 2 * kb_.voq.size());
   for (const VoqRecord& fact : kb_.voq.each())
     if (const auto group = group_of(fact))
       placed.push_back({group_count * node_of_view(fact.conclusion) + *group, &fact});

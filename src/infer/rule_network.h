@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +59,7 @@ class RuleNetwork {
  private:
   struct Node {
     std::string_view text;
+    std::size_t hash = 0;
     std::optional<bool> terminal;  // looked up at the first need
     std::optional<double> answer;
   };
@@ -67,12 +67,17 @@ class RuleNetwork {
   // A text held in the knowledge base, which outlives the network, or in
   // owned_texts_.
   NodeId node_of_view(std::string_view text);
+  // The slot of the text in node_slots_: its node's, or the empty one where
+  // it would go.
+  std::size_t slot_of(std::string_view text, std::size_t hash) const;
+  void grow_slots();
   void compile();
   const VoqRecord* chain_record(const VoqRecord& fact);
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
-  std::unordered_map<std::string_view, NodeId> node_numbers_;
+  // The nodes by text: open addressing over node numbers, at most half full.
+  std::vector<NodeId> node_slots_;
   std::deque<std::string> owned_texts_;
   bool compiled_ = false;
   // The rules of node n and group g are [group_starts_[4n + g], group_starts_[4n + g + 1]);
