@@ -173,7 +173,8 @@ class GoalEvaluator {
     console_.new_line();
     kb_.clear_formula_stacks();
     std::optional<double> contribution;
-    if (const auto value = evaluate_formula(kb_, console_, record.premise1))
+    const CompiledFormula& formula = network_.formula_of(rule, kb_);
+    if (const auto value = evaluate_compiled_formula(kb_, console_, formula))
       contribution =
           formula_contribution(record.reversibility, record.polarity1, *value, record.certainty);
     if (contribution) {

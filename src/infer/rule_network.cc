@@ -89,6 +89,13 @@ RuleNetwork::NodeId RuleNetwork::premise_of(RuleId rule, int premise) {
   return *found;
 }
 
+const CompiledFormula& RuleNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
+  std::unique_ptr<CompiledFormula>& formula = rules_[rule].formula;
+  if (!formula)
+    formula = std::make_unique<CompiledFormula>(compile_formula(kb, rules_[rule].record->premise1));
+  return *formula;
+}
+
 bool RuleNetwork::is_terminal(NodeId node) {
   std::optional<bool>& terminal = nodes_[node].terminal;
   if (!terminal) terminal = kb_.is_terminal_node(nodes_[node].text);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "kb/knowledge_base.h"
+#include "relnevl1/relational_expression.h"
 
 namespace voq {
 
@@ -31,6 +33,7 @@ class RuleNetwork {
   struct Rule {
     const VoqRecord* record = nullptr;
     std::optional<NodeId> premise1, premise2;  // found at the rule's first use
+    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
   };
 
   // The rule set of the knowledge base, which must not change while the
@@ -50,6 +53,10 @@ class RuleNetwork {
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
   // The node of a rule's first or second premise.
   NodeId premise_of(RuleId rule, int premise);
+
+  // The formula of a formula rule, converted at its first use; convstack
+  // must be empty then, as it is after the formula stacks are cleared.
+  const CompiledFormula& formula_of(RuleId rule, KnowledgeBase& kb);
 
   bool is_terminal(NodeId node);
   // The answer the node's evidence holds, found or given once and then kept:
