@@ -66,7 +66,7 @@ class RandomTables {
       case 1:
         return std::nextafter(DBL_MAX, 0) / (1 + pick(4) * 1e-11);
       case 2:
-        return DBL_MIN / (1 << pick(52));  // subnormal
+        return std::ldexp(DBL_MIN, -pick(53));  // subnormal
       case 3:
         return pick(2) ? -0.0 : 1.0 / (1 + pick(9));
       case 4:
