@@ -227,7 +227,7 @@ class GoalEvaluator {
   }
 
   void enter(NodeId node) {
-    if (on_path_.size() < network_.node_count()) on_path_.resize(network_.node_count());
+    if (on_path_.size() <= node) on_path_.resize(2 * network_.node_count());
     if (on_path_[node]) throw ConsultationStopped(circular_message(node));
     on_path_[node] = true;
     NodeEvaluation& evaluation = path_.emplace_back();

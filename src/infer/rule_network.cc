@@ -12,6 +12,11 @@ namespace {
 constexpr std::size_t group_count = 4;  // simple, AND, OR, formula
 constexpr RuleNetwork::NodeId no_node = ~RuleNetwork::NodeId{0};
 
+// The slot's index comes from the lower bits of a hash, its check from these.
+std::uint32_t high_half(std::size_t hash) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
 // The group that applies the fact; none for a kind that is never applied and
 // for a formula fact with anything but "dummy" as its second premise.
 std::optional<std::size_t> group_of(const VoqRecord& fact) {
@@ -35,7 +40,7 @@ bool needs_dummies(const VoqRecord& rule) {
 
 RuleNetwork::NodeId RuleNetwork::node_of(std::string_view text) {
   if (!node_slots_.empty()) {
-    const NodeId found = node_slots_[slot_of(text, std::hash<std::string_view>()(text))];
+    const NodeId found = node_slots_[slot_of(text, std::hash<std::string_view>()(text))].node;
     if (found != no_node) return found;
   }
   return node_of_view(owned_texts_.emplace_back(text));
@@ -44,30 +49,32 @@ RuleNetwork::NodeId RuleNetwork::node_of(std::string_view text) {
 RuleNetwork::NodeId RuleNetwork::node_of_view(std::string_view text) {
   if (2 * (nodes_.size() + 1) > node_slots_.size()) grow_slots();
   const std::size_t hash = std::hash<std::string_view>()(text);
-  NodeId& slot = node_slots_[slot_of(text, hash)];
-  if (slot != no_node) return slot;
-  slot = static_cast<NodeId>(nodes_.size());
+  Slot& slot = node_slots_[slot_of(text, hash)];
+  if (slot.node != no_node) return slot.node;
+  slot = {high_half(hash), static_cast<NodeId>(nodes_.size())};
   Node& node = nodes_.emplace_back();
   node.text = text;
   node.hash = hash;
-  return slot;
+  return slot.node;
 }
 
 std::size_t RuleNetwork::slot_of(std::string_view text, std::size_t hash) const {
   const std::size_t mask = node_slots_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const NodeId node = node_slots_[slot];
-    if (node == no_node || (nodes_[node].hash == hash && nodes_[node].text == text)) return slot;
+  const std::uint32_t high = high_half(hash);
+  for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+    const Slot& slot = node_slots_[index];
+    if (slot.node == no_node || (slot.hash_high == high && nodes_[slot.node].text == text))
+      return index;
   }
 }
 
 void RuleNetwork::grow_slots() {
-  node_slots_.assign(std::max<std::size_t>(64, 2 * node_slots_.size()), no_node);
+  node_slots_.assign(std::max<std::size_t>(64, 2 * node_slots_.size()), Slot{0, no_node});
   const std::size_t mask = node_slots_.size() - 1;
   for (NodeId node = 0; node < nodes_.size(); ++node) {
-    std::size_t slot = nodes_[node].hash & mask;
-    while (node_slots_[slot] != no_node) slot = (slot + 1) & mask;
-    node_slots_[slot] = node;
+    std::size_t index = nodes_[node].hash & mask;
+    while (node_slots_[index].node != no_node) index = (index + 1) & mask;
+    node_slots_[index] = {high_half(nodes_[node].hash), node};
   }
 }
 

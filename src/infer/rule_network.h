@@ -83,8 +83,14 @@ class RuleNetwork {
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
-  // The nodes by text: open addressing over node numbers, at most half full.
-  std::vector<NodeId> node_slots_;
+  // The nodes by text: open addressing, at most half full. A slot keeps
+  // the upper half of its text's hash, so that a probe rarely has to read the
+  // node and its text.
+  struct Slot {
+    std::uint32_t hash_high = 0;
+    NodeId node;
+  };
+  std::vector<Slot> node_slots_;
   std::deque<std::string> owned_texts_;
   bool compiled_ = false;
   // The rules of node n and group g are [group_starts_[4n + g], group_starts_[4n + g + 1]);
