@@ -15,8 +15,10 @@ class RuleNetwork;
 // simple, AND, OR, formula (each front to end of voq), then adds the answer
 // when the node is a terminal node: the newest evidence fact, else the user is
 // asked. Each application is on the why chain while its premises are evaluated
-// and is recorded in infer_summary when it yields a contribution. Nothing but
-// the answers is kept: a node needed again is evaluated again.
+// and is recorded in infer_summary when it yields a contribution; dbvoq and
+// tdbvoq hold the chain whenever a question or prompt is shown, and are left
+// as they were found when the evaluation ends. Nothing but the answers is
+// kept: a node needed again is evaluated again.
 //
 // Empty when not one contribution was produced. Throws ConsultationStopped
 // when the node needs itself or certainties cannot be combined. The depth of
