@@ -12,15 +12,15 @@
 #include "dialogue/condition_question.h"
 #include "infer/certainty.h"
 #include "infer/consultation_stopped.h"
-#include "infer/rule_network.h"
+#include "infer/implication_network.h"
 #include "kb/vocabulary.h"
 #include "relnevl1/relational_expression.h"
 
 namespace voq {
 namespace {
 
-using NodeId = RuleNetwork::NodeId;
-using RuleId = RuleNetwork::RuleId;
+using NodeId = ImplicationNetwork::NodeId;
+using RuleId = ImplicationNetwork::RuleId;
 
 Group next_group(Group group) {
   return static_cast<Group>(static_cast<int>(group) + 1);
@@ -81,7 +81,7 @@ std::string cycle_text(const std::vector<std::string_view>& cycle) {
 
 class GoalEvaluator {
  public:
-  GoalEvaluator(KnowledgeBase& kb, Console& console, RuleNetwork& network)
+  GoalEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network)
       : kb_(kb), console_(console), network_(network) {}
 
   std::optional<double> evaluate(std::string_view node) {
@@ -256,7 +256,7 @@ class GoalEvaluator {
 
   KnowledgeBase& kb_;
   Console& console_;
-  RuleNetwork& network_;
+  ImplicationNetwork& network_;
   std::vector<NodeEvaluation> path_;
   std::vector<double> contributions_;    // of the nodes on the path, innermost last
   std::vector<bool> on_path_;            // by node
@@ -266,13 +266,13 @@ class GoalEvaluator {
 
 }  // namespace
 
-std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, RuleNetwork& network,
-                                    std::string_view node) {
+std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
+                                    ImplicationNetwork& network, std::string_view node) {
   return GoalEvaluator(kb, console, network).evaluate(node);
 }
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node) {
-  RuleNetwork network(kb);
+  ImplicationNetwork network(kb);
   return evaluate_node(kb, console, network, node);
 }
 

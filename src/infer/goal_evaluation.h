@@ -9,7 +9,7 @@
 
 namespace voq {
 
-class RuleNetwork;
+class ImplicationNetwork;
 
 // Applies every implication whose conclusion is the node, in the order
 // simple, AND, OR, formula (each front to end of voq), then adds the answer
@@ -27,7 +27,7 @@ std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::st
 // The same over a network compiled from the knowledge base's rule set, which
 // a consultation keeps for all its hypotheses; the rule set must not change
 // meanwhile.
-std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, RuleNetwork& network,
-                                    std::string_view node);
+std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
+                                    ImplicationNetwork& network, std::string_view node);
 
 }  // namespace voq

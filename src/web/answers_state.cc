@@ -1,6 +1,11 @@
 // Reading, writing and checking the answers state of the pages.
 #include "web/answers_state.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "runtime/cp437.h"
 #include "shell/tab_lines.h"
 
@@ -52,7 +57,12 @@ std::optional<std::string> state_fault(const Replay& replay, const AnswersFile& 
            " lies outside -1.0 to +1.0";
   }
   if (replay.answers_used.size() == answers.answers.size()) return std::nullopt;
-  for (const auto& [subject, answer] : answers.answers) {
+  // In the order of the texts, so that the same state always names the same fault.
+  std::vector<std::pair<std::string_view, const PreparedAnswer*>> by_text;
+  for (const auto& [subject, answer] : answers.answers) by_text.emplace_back(subject, &answer);
+  std::sort(by_text.begin(), by_text.end());
+  for (const auto& [subject, prepared] : by_text) {
+    const PreparedAnswer& answer = *prepared;
     if (!replay.subjects_asked.contains(subject))
       return "the answers hold one for a question that this consultation does not ask: " +
              quoted(subject);

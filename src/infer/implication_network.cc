@@ -1,5 +1,5 @@
 // Compiling the implications of a rule set into node-ordered ranges.
-#include "infer/rule_network.h"
+#include "infer/implication_network.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,7 +10,7 @@ namespace voq {
 namespace {
 
 constexpr std::size_t group_count = 4;  // simple, AND, OR, formula
-constexpr RuleNetwork::NodeId no_node = ~RuleNetwork::NodeId{0};
+constexpr ImplicationNetwork::NodeId no_node = ~ImplicationNetwork::NodeId{0};
 
 // The slot's index comes from the lower bits of a hash, its check from these.
 std::uint32_t high_half(std::size_t hash) {
@@ -38,7 +38,7 @@ bool needs_dummies(const VoqRecord& rule) {
 
 }  // namespace
 
-RuleNetwork::NodeId RuleNetwork::node_of(std::string_view text) {
+ImplicationNetwork::NodeId ImplicationNetwork::node_of(std::string_view text) {
   if (!node_slots_.empty()) {
     const NodeId found = node_slots_[slot_of(text, std::hash<std::string_view>()(text))].node;
     if (found != no_node) return found;
@@ -46,7 +46,7 @@ RuleNetwork::NodeId RuleNetwork::node_of(std::string_view text) {
   return node_of_view(owned_texts_.emplace_back(text));
 }
 
-RuleNetwork::NodeId RuleNetwork::node_of_view(std::string_view text) {
+ImplicationNetwork::NodeId ImplicationNetwork::node_of_view(std::string_view text) {
   if (2 * (nodes_.size() + 1) > node_slots_.size()) grow_slots();
   const std::size_t hash = std::hash<std::string_view>()(text);
   Slot& slot = node_slots_[slot_of(text, hash)];
@@ -58,7 +58,7 @@ RuleNetwork::NodeId RuleNetwork::node_of_view(std::string_view text) {
   return slot.node;
 }
 
-std::size_t RuleNetwork::slot_of(std::string_view text, std::size_t hash) const {
+std::size_t ImplicationNetwork::slot_of(std::string_view text, std::size_t hash) const {
   const std::size_t mask = node_slots_.size() - 1;
   const std::uint32_t high = high_half(hash);
   for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
@@ -68,7 +68,7 @@ std::size_t RuleNetwork::slot_of(std::string_view text, std::size_t hash) const 
   }
 }
 
-void RuleNetwork::grow_slots() {
+void ImplicationNetwork::grow_slots() {
   node_slots_.assign(std::max<std::size_t>(64, 2 * node_slots_.size()), Slot{0, no_node});
   const std::size_t mask = node_slots_.size() - 1;
   for (NodeId node = 0; node < nodes_.size(); ++node) {
@@ -78,15 +78,15 @@ void RuleNetwork::grow_slots() {
   }
 }
 
-std::pair<RuleNetwork::RuleId, RuleNetwork::RuleId> RuleNetwork::rules_of(NodeId node,
-                                                                          Group group) {
+std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNetwork::rules_of(
+    NodeId node, Group group) {
   compile();
   const std::size_t index = group_count * node + static_cast<std::size_t>(group);
   if (index + 1 >= group_starts_.size()) return {0, 0};
   return {group_starts_[index], group_starts_[index + 1]};
 }
 
-RuleNetwork::NodeId RuleNetwork::premise_of(RuleId rule, int premise) {
+ImplicationNetwork::NodeId ImplicationNetwork::premise_of(RuleId rule, int premise) {
   std::optional<NodeId>& found = premise == 1 ? rules_[rule].premise1 : rules_[rule].premise2;
   if (!found) {
     // A view of a voq fact or of a record the network keeps.
@@ -96,21 +96,21 @@ RuleNetwork::NodeId RuleNetwork::premise_of(RuleId rule, int premise) {
   return *found;
 }
 
-const CompiledFormula& RuleNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
+const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
   std::unique_ptr<CompiledFormula>& formula = rules_[rule].formula;
   if (!formula)
     formula = std::make_unique<CompiledFormula>(compile_formula(kb, rules_[rule].record->premise1));
   return *formula;
 }
 
-bool RuleNetwork::is_terminal(NodeId node) {
+bool ImplicationNetwork::is_terminal(NodeId node) {
   std::optional<bool>& terminal = nodes_[node].terminal;
   if (!terminal) terminal = kb_.is_terminal_node(nodes_[node].text);
   return *terminal;
 }
 
 // Facts stay where they are while they are in their table.
-const VoqRecord* RuleNetwork::chain_record(const VoqRecord& fact) {
+const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact) {
   if (!needs_dummies(fact)) return &fact;
   VoqRecord& record = made_records_.emplace_back(fact);
   record.polarity2 = dummy;
@@ -121,7 +121,7 @@ const VoqRecord* RuleNetwork::chain_record(const VoqRecord& fact) {
 // One pass numbers the conclusions and notes each fact's place, a second
 // counts the rules of each node and group, a third puts them in place: a
 // stable counting sort, so each range keeps the order of table voq.
-void RuleNetwork::compile() {
+void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
   struct Placed {

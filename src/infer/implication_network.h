@@ -22,7 +22,7 @@ namespace voq {
 // order in which contributions are combined.
 enum class Group { simple, and_, or_, formula, terminal, finished };
 
-class RuleNetwork {
+class ImplicationNetwork {
  public:
   using NodeId = std::uint32_t;
   using RuleId = std::uint32_t;
@@ -38,9 +38,9 @@ class RuleNetwork {
 
   // The rule set of the knowledge base, which must not change while the
   // network is in use: the network holds views of its texts.
-  explicit RuleNetwork(const KnowledgeBase& kb) : kb_(kb) {}
-  RuleNetwork(const RuleNetwork&) = delete;
-  RuleNetwork& operator=(const RuleNetwork&) = delete;
+  explicit ImplicationNetwork(const KnowledgeBase& kb) : kb_(kb) {}
+  ImplicationNetwork(const ImplicationNetwork&) = delete;
+  ImplicationNetwork& operator=(const ImplicationNetwork&) = delete;
 
   // The node of a text, made when new; the text is copied.
   NodeId node_of(std::string_view text);
