@@ -206,9 +206,17 @@ bool write_record(const std::string& file_name, const Outcome& outcome, std::ost
   return !file.fail();
 }
 
+// All in one write: standard error is unbuffered, and a rule set can give
+// hundreds of thousands of warnings.
 void write_lines(std::ostream& out, const std::vector<std::string>& lines,
                  std::string_view prefix = {}) {
-  for (const std::string& line : lines) out << prefix << cp437_to_utf8(line) << '\n';
+  std::string text;
+  for (const std::string& line : lines) {
+    text += prefix;
+    text += cp437_to_utf8(line);
+    text += '\n';
+  }
+  out << text;
 }
 
 // What a consultation that ran prints: the JSON document, the differences
