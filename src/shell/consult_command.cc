@@ -206,15 +206,19 @@ bool write_record(const std::string& file_name, const Outcome& outcome, std::ost
   return !file.fail();
 }
 
-// All in one write: standard error is unbuffered, and a rule set can give
-// hundreds of thousands of warnings.
+// In blocks of many lines: standard error is unbuffered, and a rule set can
+// give hundreds of thousands of warnings.
 void write_lines(std::ostream& out, const std::vector<std::string>& lines,
                  std::string_view prefix = {}) {
+  constexpr std::size_t block = 1 << 16;
   std::string text;
   for (const std::string& line : lines) {
     text += prefix;
     text += cp437_to_utf8(line);
     text += '\n';
+    if (text.size() < block) continue;
+    out << text;
+    text.clear();
   }
   out << text;
 }
