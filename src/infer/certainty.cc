@@ -151,6 +151,10 @@ double combine_two(double x, double y) {
 }
 
 std::optional<double> combine_certainties(const std::vector<double>& contributions) {
+  return combined_certainty(contributions);
+}
+
+std::optional<double> combined_certainty(std::span<const double> contributions) {
   if (contributions.empty()) return std::nullopt;
   double combined = contributions.front();
   for (std::size_t next = 1; next < contributions.size(); ++next)

@@ -4,6 +4,7 @@
 // Pure functions; an empty result means a text argument is not one they know.
 #pragma once
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -47,5 +48,7 @@ double combine_two(double x, double y);
 // exactly +1 and -1 the order decides the result. Empty for an empty list; a
 // single contribution is returned unchanged.
 std::optional<double> combine_certainties(const std::vector<double>& contributions);
+// The same over contributions held elsewhere, such as the evaluator's stack.
+std::optional<double> combined_certainty(std::span<const double> contributions);
 
 }  // namespace voq

@@ -6,6 +6,7 @@
 #include "dialogue/how_explanation.h"
 #include "infer/consultation_stopped.h"
 #include "infer/goal_evaluation.h"
+#include "infer/implication_network.h"
 #include "runtime/number_text.h"
 
 namespace voq {
@@ -78,10 +79,12 @@ void run_consultation(KnowledgeBase& kb, Console& console) {
   show_result_summary(kb, console);
 }
 
+// One network for the whole run: the rule set does not change during it.
 void evaluate_hypotheses(KnowledgeBase& kb, Console& console) {
+  ImplicationNetwork network(kb);
   for (const HypothesisNode& fact : kb.hypothesis_node.each()) {
     const std::string hypothesis = fact.text;
-    if (const auto certainty = evaluate_node(kb, console, hypothesis))
+    if (const auto certainty = evaluate_node(kb, console, network, hypothesis))
       kb.danswer.add_end(Danswer{hypothesis, *certainty});
   }
 }

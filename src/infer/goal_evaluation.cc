@@ -4,66 +4,53 @@
 // needing itself.
 #include "infer/goal_evaluation.h"
 
-#include <deque>
+#include <span>
 #include <string>
-#include <unordered_set>
+#include <tuple>
 #include <vector>
 
 #include "dialogue/condition_question.h"
 #include "infer/certainty.h"
 #include "infer/consultation_stopped.h"
+#include "infer/implication_network.h"
 #include "kb/vocabulary.h"
 #include "relnevl1/relational_expression.h"
 
 namespace voq {
 namespace {
 
-using RuleWalk = FactTable<VoqRecord>::Walk;
-
-// The order of the groups decides which question the user sees first and the
-// order in which contributions are combined.
-enum class Group { simple, and_, or_, formula, terminal, finished };
+using NodeId = ImplicationNetwork::NodeId;
+using RuleId = ImplicationNetwork::RuleId;
 
 Group next_group(Group group) {
   return static_cast<Group>(static_cast<int>(group) + 1);
 }
 
-// An implication being applied: its why-chain record and the certainties of
-// the premises evaluated so far.
+// An implication being applied and the certainties of the premises evaluated
+// so far.
 struct Application {
-  VoqRecord record;
-  std::vector<double> premises;
+  RuleId rule = 0;
+  int evaluated = 0;
+  double premises[2] = {};
 };
 
-// One node being evaluated. Evaluations live in a deque and never move while
-// on the path, so the walk's iterator and views of the node text stay valid.
+// One node being evaluated: where it stands in its groups, and where its
+// contributions begin on the evaluator's stack of contributions.
 struct NodeEvaluation {
-  std::string node;
-  std::vector<double> contributions;
+  NodeId node = 0;
+  std::size_t contributions_start = 0;
   Group group = Group::simple;
-  std::optional<RuleWalk> walk;
-  RuleWalk::iterator next;
+  RuleId next = 0, last = 0;  // the rules of the current group still to apply
+  bool group_started = false;
   std::optional<Application> application;
 };
 
-// The record that goes on the why chain and into infer_summary: simple and
-// formula implications carry "dummy" for a second premise whatever is stored.
-VoqRecord chain_record(const VoqRecord& rule) {
-  VoqRecord record = rule;
-  if (record.kind == simple_kind || record.kind == formula_kind) {
-    record.polarity2 = dummy;
-    record.premise2 = dummy;
-  }
-  return record;
-}
-
-std::size_t premise_count(const VoqRecord& record) {
+int premise_count(const VoqRecord& record) {
   return record.kind == simple_kind ? 1 : 2;
 }
 
-std::optional<double> contribution_of(const Application& application) {
-  const VoqRecord& rule = application.record;
-  const std::vector<double>& premises = application.premises;
+std::optional<double> contribution_of(const VoqRecord& rule, const Application& application) {
+  const double* premises = application.premises;
   if (rule.kind == simple_kind)
     return simple_contribution(rule.reversibility, rule.polarity1, rule.certainty, premises[0]);
   if (rule.kind == and_kind)
@@ -94,10 +81,11 @@ std::string cycle_text(const std::vector<std::string_view>& cycle) {
 
 class GoalEvaluator {
  public:
-  GoalEvaluator(KnowledgeBase& kb, Console& console) : kb_(kb), console_(console) {}
+  GoalEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network)
+      : kb_(kb), console_(console), network_(network) {}
 
   std::optional<double> evaluate(std::string_view node) {
-    enter(node);
+    enter(network_.node_of(node));
     for (;;) {
       if (auto premise = rule_contributions(path_.back())) {
         enter(*premise);
@@ -111,14 +99,14 @@ class GoalEvaluator {
 
  private:
   // Produces the node's contributions in order until it needs the certainty of
-  // a premise (delivered as the premise's text) or has produced them all.
-  std::optional<std::string> rule_contributions(NodeEvaluation& evaluation) {
+  // a premise (delivered as the premise's node) or has produced them all.
+  std::optional<NodeId> rule_contributions(NodeEvaluation& evaluation) {
     for (;;) {
       if (evaluation.application) {
-        const VoqRecord& record = evaluation.application->record;
-        const std::size_t evaluated = evaluation.application->premises.size();
-        if (evaluated < premise_count(record))
-          return evaluated == 0 ? record.premise1 : record.premise2;
+        Application& application = *evaluation.application;
+        const VoqRecord& record = *network_.rule(application.rule).record;
+        if (application.evaluated < premise_count(record))
+          return network_.premise_of(application.rule, application.evaluated + 1);
         finish_application(evaluation);
         continue;
       }
@@ -128,75 +116,65 @@ class GoalEvaluator {
         evaluation.group = Group::finished;
         continue;
       }
-      if (!evaluation.walk) {
-        evaluation.walk.emplace(implications(evaluation.node, evaluation.group));
-        evaluation.next = evaluation.walk->begin();
+      if (!evaluation.group_started) {
+        std::tie(evaluation.next, evaluation.last) =
+            network_.rules_of(evaluation.node, evaluation.group);
+        evaluation.group_started = true;
       }
-      if (evaluation.next == evaluation.walk->end()) {
-        evaluation.walk.reset();
+      if (evaluation.next == evaluation.last) {
+        evaluation.group_started = false;
         evaluation.group = next_group(evaluation.group);
         continue;
       }
-      const VoqRecord rule = *evaluation.next;
-      ++evaluation.next;
+      const RuleId rule = evaluation.next++;
       if (evaluation.group == Group::formula)
-        apply_formula(evaluation, rule);
+        apply_formula(rule);
       else
         start_application(evaluation, rule);
     }
   }
 
-  RuleWalk implications(std::string_view node, Group group) const {
-    switch (group) {
-      case Group::simple:
-        return kb_.voq_by_kind_and_conclusion(simple_kind, node);
-      case Group::and_:
-        return kb_.voq_by_kind_and_conclusion(and_kind, node);
-      case Group::or_:
-        return kb_.voq_by_kind_and_conclusion(or_kind, node);
-      default:
-        // A formula fact with anything but "dummy" as its second premise is never applied.
-        return kb_.voq_by_kind_conclusion_and_premise2(formula_kind, node, dummy, dummy);
-    }
-  }
-
-  void start_application(NodeEvaluation& evaluation, const VoqRecord& rule) {
-    evaluation.application = Application{chain_record(rule), {}};
-    put_on_chain(evaluation.application->record);
+  void start_application(NodeEvaluation& evaluation, RuleId rule) {
+    evaluation.application.emplace().rule = rule;
+    put_on_chain(*network_.rule(rule).record);
   }
 
   // A premise without certainty ends its implication with no contribution;
   // answers given on the way stay recorded.
   void take_premise(NodeEvaluation& evaluation, std::optional<double> certainty) {
+    Application& application = *evaluation.application;
     if (certainty) {
-      evaluation.application->premises.push_back(*certainty);
+      application.premises[application.evaluated++] = *certainty;
       return;
     }
-    take_off_chain(evaluation.application->record);
+    take_off_chain(*network_.rule(application.rule).record);
     evaluation.application.reset();
   }
 
   // The polarity and reversibility texts are examined only now, after the
   // premises have been evaluated and their questions asked.
   void finish_application(NodeEvaluation& evaluation) {
-    const Application application = std::move(*evaluation.application);
+    const Application application = *evaluation.application;
     evaluation.application.reset();
-    const auto contribution = contribution_of(application);
-    if (contribution) kb_.infer_summary.add_end(InferSummary{application.record, *contribution});
-    take_off_chain(application.record);
-    if (contribution) evaluation.contributions.push_back(*contribution);
+    const VoqRecord& record = *network_.rule(application.rule).record;
+    const auto contribution = contribution_of(record, application);
+    if (contribution) kb_.infer_summary.add_end(InferSummary{record, *contribution});
+    take_off_chain(record);
+    if (contribution) contributions_.push_back(*contribution);
   }
 
-  void apply_formula(NodeEvaluation& evaluation, const VoqRecord& rule) {
-    const VoqRecord record = chain_record(rule);
+  void apply_formula(RuleId rule) {
+    const VoqRecord& record = *network_.rule(rule).record;
     put_on_chain(record);
+    write_chain();  // the formula's variables may be asked, and its why follows
     console_.clear_window();
     console_.write_text("Need to ask some questions to evaluate a formula.");
     console_.new_line();
     console_.new_line();
     kb_.clear_formula_stacks();
     std::optional<double> contribution;
-    if (const auto value = evaluate_formula(kb_, console_, record.premise1))
+    const CompiledFormula& formula = network_.formula_of(rule, kb_);
+    if (const auto value = evaluate_compiled_formula(kb_, console_, formula))
       contribution =
           formula_contribution(record.reversibility, record.polarity1, *value, record.certainty);
     if (contribution) {
@@ -205,60 +183,97 @@ class GoalEvaluator {
       why_or_continue(kb_, console_);
     }
     take_off_chain(record);
-    if (contribution) evaluation.contributions.push_back(*contribution);
+    if (contribution) contributions_.push_back(*contribution);
   }
 
   // One terminal contribution however many facts carry the text.
   void add_terminal_answer(NodeEvaluation& evaluation) {
-    if (!kb_.is_terminal_node(evaluation.node)) return;
-    if (const auto answer = kb_.evidence_of(evaluation.node).first())
-      evaluation.contributions.push_back(answer->certainty);
-    else
-      evaluation.contributions.push_back(ask_condition(kb_, console_, evaluation.node));
+    if (!network_.is_terminal(evaluation.node)) return;
+    std::optional<double>& answer = network_.answer_of(evaluation.node);
+    if (!answer) {
+      const std::string_view text = network_.text_of(evaluation.node);
+      if (const auto stored = kb_.evidence_of(text).first())
+        answer = stored->certainty;
+      else {
+        write_chain();
+        answer = ask_condition(kb_, console_, text);
+      }
+    }
+    contributions_.push_back(*answer);
   }
 
-  void put_on_chain(const VoqRecord& record) {
-    kb_.dbvoq.add_front(record);
-    kb_.tdbvoq.add_front(record);
-  }
+  // The why chain is kept here and written to dbvoq and tdbvoq only when a
+  // dialogue may show it or walk it: an implication that is put on and taken
+  // off again with no dialogue between leaves both tables as they were, so
+  // the tables hold what they would hold had every record gone in at once.
+  void put_on_chain(const VoqRecord& record) { chain_.push_back(&record); }
 
+  // Applications nest, so the record taken off is always the innermost one.
   void take_off_chain(const VoqRecord& record) {
+    chain_.pop_back();
+    if (chain_.size() >= written_) return;
+    written_ = chain_.size();
     kb_.dbvoq.remove_first_equal(record);
     kb_.tdbvoq.remove_first_equal(record);
   }
 
-  void enter(std::string_view node) {
-    if (on_path_.contains(node)) throw ConsultationStopped(circular_message(node));
+  // Writes the records not yet in the tables at their fronts, outermost
+  // first, so that the innermost ends up first.
+  void write_chain() {
+    for (; written_ < chain_.size(); ++written_) {
+      kb_.dbvoq.add_front(*chain_[written_]);
+      kb_.tdbvoq.add_front(*chain_[written_]);
+    }
+  }
+
+  void enter(NodeId node) {
+    if (on_path_.size() <= node) on_path_.resize(2 * network_.node_count());
+    if (on_path_[node]) throw ConsultationStopped(circular_message(node));
+    on_path_[node] = true;
     NodeEvaluation& evaluation = path_.emplace_back();
     evaluation.node = node;
-    on_path_.insert(evaluation.node);
+    evaluation.contributions_start = contributions_.size();
   }
 
   std::optional<double> leave() {
-    const std::optional<double> certainty = combine_certainties(path_.back().contributions);
-    on_path_.erase(path_.back().node);
+    const NodeEvaluation& evaluation = path_.back();
+    const std::optional<double> certainty =
+        combined_certainty(std::span(contributions_).subspan(evaluation.contributions_start));
+    contributions_.resize(evaluation.contributions_start);
+    on_path_[evaluation.node] = false;
     path_.pop_back();
     return certainty;
   }
 
-  std::string circular_message(std::string_view node) const {
+  std::string circular_message(NodeId node) const {
     std::vector<std::string_view> cycle;
     for (const NodeEvaluation& evaluation : path_)
-      if (!cycle.empty() || evaluation.node == node) cycle.push_back(evaluation.node);
-    cycle.push_back(node);
+      if (!cycle.empty() || evaluation.node == node)
+        cycle.push_back(network_.text_of(evaluation.node));
+    cycle.push_back(network_.text_of(node));
     return "The rule set is circular: " + cycle_text(cycle) + ".";
   }
 
   KnowledgeBase& kb_;
   Console& console_;
-  std::deque<NodeEvaluation> path_;
-  std::unordered_set<std::string_view> on_path_;  // views of the texts held in path_
+  ImplicationNetwork& network_;
+  std::vector<NodeEvaluation> path_;
+  std::vector<double> contributions_;    // of the nodes on the path, innermost last
+  std::vector<bool> on_path_;            // by node
+  std::vector<const VoqRecord*> chain_;  // the why chain, outermost first
+  std::size_t written_ = 0;              // the records of chain_ in dbvoq and tdbvoq
 };
 
 }  // namespace
 
+std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
+                                    ImplicationNetwork& network, std::string_view node) {
+  return GoalEvaluator(kb, console, network).evaluate(node);
+}
+
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node) {
-  return GoalEvaluator(kb, console).evaluate(node);
+  ImplicationNetwork network(kb);
+  return evaluate_node(kb, console, network, node);
 }
 
 }  // namespace voq

@@ -9,16 +9,25 @@
 
 namespace voq {
 
+class ImplicationNetwork;
+
 // Applies every implication whose conclusion is the node, in the order
 // simple, AND, OR, formula (each front to end of voq), then adds the answer
 // when the node is a terminal node: the newest evidence fact, else the user is
 // asked. Each application is on the why chain while its premises are evaluated
-// and is recorded in infer_summary when it yields a contribution. Nothing but
-// the answers is kept: a node needed again is evaluated again.
+// and is recorded in infer_summary when it yields a contribution; dbvoq and
+// tdbvoq hold the chain whenever a question or prompt is shown, and are left
+// as they were found when the evaluation ends. Nothing but the answers is
+// kept: a node needed again is evaluated again.
 //
 // Empty when not one contribution was produced. Throws ConsultationStopped
 // when the node needs itself or certainties cannot be combined. The depth of
 // the chaining is bounded by memory, not by the call stack.
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node);
+// The same over a network compiled from the knowledge base's rule set, which
+// a consultation keeps for all its hypotheses; the rule set must not change
+// meanwhile.
+std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
+                                    ImplicationNetwork& network, std::string_view node);
 
 }  // namespace voq

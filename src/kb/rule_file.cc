@@ -6,11 +6,13 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "kb/rule_file_layout.h"
@@ -89,7 +91,24 @@ void put_quoted(TextBuffer& out, std::string_view text) {
   out.advance_to(at);
 }
 
-// number_text of reals, remembered by value. The certainties of a rule set
+// The largest real at the eleven digits of a rule file.
+constexpr std::string_view largest_real_text = "1.7976931348E+308";
+
+// number_text of the real, except where that would not read back as a real:
+// the few reals next to the largest one round up beyond it, and a table holds
+// no infinity or NaN, which every way in refuses. Those are written as the
+// largest real of their sign and as zero, so that a saved file always loads.
+std::string stored_real_text(double value) {
+  if (std::isnan(value)) return "0";
+  std::string text = number_text(value);
+  if (std::isfinite(value) && !text.ends_with("E+308")) return text;
+  double read_back = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read_back);
+  if (error == std::errc() && std::isfinite(read_back)) return text;
+  return (value < 0 ? "-" : "") + std::string(largest_real_text);
+}
+
+// Texts of reals for the file, remembered by value. The certainties of a rule set
 // are a few values written many times over, and each number_text formats.
 class RealTexts {
  public:
@@ -97,7 +116,7 @@ class RealTexts {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     // Fibonacci hashing: the top bits of the product pick the entry.
     Entry& entry = entries_[(bits * 0x9e3779b97f4a7c15u) >> (64 - entry_bits)];
-    if (!entry.used || entry.bits != bits) entry = {bits, number_text(value), true};
+    if (!entry.used || entry.bits != bits) entry = {bits, stored_real_text(value), true};
     return entry.text;
   }
 
@@ -183,11 +202,29 @@ bool is_name_end(char character) {
   return character == '(' || character == ',' || character == ')' || character == ']';
 }
 
+// What stopped the reading of a line. Only the kind and the place are kept
+// while reading; the text for a reader is made once, for the failing line.
+enum class Flaw {
+  none,
+  unknown_table,
+  no_text,
+  no_closing_quote,
+  no_number,
+  beyond_range,
+  no_rule,
+  no_separator,
+};
+
 // Reads lines as facts, one at a time. Each read takes what it recognises off
 // the front of the rest of the line and never looks past the line's end.
 class FactReader {
  public:
-  void start(std::string_view line) { rest_ = line; }
+  void start(std::string_view line) {
+    rest_ = line;
+    flaw_ = Flaw::none;
+    field_ = {};
+    separator_ = 0;
+  }
 
   // Every character up to the first "(", ",", ")", "]" or the end of the line.
   std::string_view table_name() {
@@ -203,14 +240,14 @@ class FactReader {
   // The text is made at its final size, not grown: a grown string keeps
   // spare capacity, and a large rule file holds millions of texts.
   bool operator()(std::string& text) {
-    if (!take('"')) return false;
+    if (!take('"')) return flawed(Flaw::no_text);
     const std::size_t plain = plain_length();
     if (plain < rest_.size() && rest_[plain] == '"') {
       text = std::string(rest_.substr(0, plain));
       rest_.remove_prefix(plain + 1);
       return true;
     }
-    if (!unescape()) return false;
+    if (!unescape()) return flawed(Flaw::no_closing_quote);
     text = std::string(scratch_);
     return true;
   }
@@ -220,32 +257,99 @@ class FactReader {
   // that, save for the words "inf" and "nan", which no number starts as.
   bool operator()(double& value) {
     rest_.remove_prefix(std::min(rest_.find_first_not_of(' '), rest_.size()));
-    if (!starts_as_number(rest_)) return false;
+    if (!starts_as_number(rest_)) return flawed(Flaw::no_number);
     const char* start = rest_.data();
     const auto [end, error] = std::from_chars(start, start + rest_.size(), value);
-    if (error == std::errc::invalid_argument) return false;  // no digit
-    // Out of range: the value a user's typing of it gives, infinity or zero.
-    if (error == std::errc::result_out_of_range)
+    if (error == std::errc::invalid_argument) return flawed(Flaw::no_number);  // no digit
+    // Out of range: a number too small for a real reads as the value a user's
+    // typing of it gives (zero or nearly); one too large is no real at all, as
+    // no table may hold an infinity.
+    if (error == std::errc::result_out_of_range) {
       value = std::strtod(std::string(start, end).c_str(), nullptr);
+      if (!std::isfinite(value)) return flawed(Flaw::beyond_range);
+    }
     rest_.remove_prefix(end - start);
     return true;
   }
 
-  bool operator()(VoqRecord& rule) { return take(voq_name) && fields(rule); }
+  bool operator()(VoqRecord& rule) {
+    if (!take(voq_name)) return flawed(Flaw::no_rule);
+    nested_ = true;
+    const bool read = fields(rule);
+    nested_ = false;
+    return read;
+  }
 
   // fields -> [ "(" field { "," field } ")" ]; whatever follows is ignored.
   template <class Fact>
   bool fields(Fact& fact) {
+    const auto names = field_names<std::remove_const_t<Fact>>();
+    std::size_t index = 0;
     bool well_formed = true;
     char separator = '(';
-    each_field(fact, [this, &well_formed, &separator](auto& field) {
-      well_formed = well_formed && take(separator) && (*this)(field);
+    each_field(fact, [&](auto& field) {
+      well_formed =
+          well_formed && separated(separator, names, index) && read_field(field, names[index]);
       separator = ',';
+      ++index;
     });
-    return separator == '(' || (well_formed && take(')'));
+    return separator == '(' || (well_formed && separated(')', names, index));
   }
 
+  // What is wrong with the line last read, when reading it failed.
+  std::string flaw_text() const {
+    const std::string field = "the " + std::string(field_);
+    switch (flaw_) {
+      case Flaw::none:
+      case Flaw::unknown_table:
+        return "expected one of the table names at the start of the line";
+      case Flaw::no_text:
+        return field + ": expected a text in double quotes";
+      case Flaw::no_closing_quote:
+        return field + ": the closing double quote is missing";
+      case Flaw::no_number:
+        return field + ": expected a real number";
+      case Flaw::beyond_range:
+        return field + ": the number is beyond the range of a real";
+      case Flaw::no_rule:
+        return field + ": expected voq(";
+      case Flaw::no_separator:
+        break;
+    }
+    if (field_.empty()) return std::string("expected \"") + separator_ + "\" after the table name";
+    return std::string("expected \"") + separator_ + "\" after " + field;
+  }
+
+  void mark_unknown_table() { flaw_ = Flaw::unknown_table; }
+
  private:
+  template <std::size_t count>
+  bool separated(char separator, const std::array<std::string_view, count>& names,
+                 std::size_t index) {
+    if (take(separator)) return true;
+    flaw_ = Flaw::no_separator;
+    separator_ = separator;
+    field_ = index == 0 ? std::string_view() : names[index - 1];
+    if (nested_ && index == 0) {
+      flaw_ = Flaw::no_rule;
+      field_ = "rule";
+    }
+    return false;
+  }
+
+  template <class Field>
+  bool read_field(Field& field, std::string_view name) {
+    if ((*this)(field)) return true;
+    // A flaw inside the nested rule names the rule's own field.
+    if (field_.empty()) field_ = name;
+    return false;
+  }
+
+  bool flawed(Flaw flaw) {
+    flaw_ = flaw;
+    return false;
+  }
+
   bool take(char expected) {
     if (!rest_.starts_with(expected)) return false;
     rest_.remove_prefix(1);
@@ -288,6 +392,10 @@ class FactReader {
 
   std::string_view rest_;
   std::string scratch_;
+  Flaw flaw_ = Flaw::none;
+  std::string_view field_;  // the field being read or just read when the flaw was found
+  char separator_ = 0;      // the separator that was expected
+  bool nested_ = false;
 };
 
 // Adds the fact of one line (carriage returns already dropped) at the end of
@@ -295,14 +403,16 @@ class FactReader {
 bool add_fact(KnowledgeBase& kb, FactReader& reader, std::string_view line) {
   reader.start(line);
   const std::string_view table_name = reader.table_name();
-  bool added = false;
+  bool added = false, known = false;
   each_table(kb, [&](std::string_view name, auto& table) {
-    if (added || name != table_name) return;
+    if (known || name != table_name) return;
+    known = true;
     typename std::remove_reference_t<decltype(table)>::value_type fact;
     if (!reader.fields(fact)) return;
     table.add_end(std::move(fact));
     added = true;
   });
+  if (!known) reader.mark_unknown_table();
   return added;
 }
 
@@ -346,6 +456,13 @@ std::string_view without_carriage_returns(std::string_view line, std::string& sc
   return scratch;
 }
 
+// "U+20AC: a character that code page 437 lacks".
+std::string missing_character_text(char32_t character) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+  return std::string(code) + ": a character that code page 437 lacks";
+}
+
 }  // namespace
 
 bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name) {
@@ -364,7 +481,7 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
 
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
   const auto file = read_text_file(file_name);
-  if (!file) return {LoadEnd::failed, 0};
+  if (!file) return {LoadEnd::failed, 0, 0, {}};
   kb.file_encoding = file->encoding;
   LineSource lines(file->text);
   FactReader reader;
@@ -373,14 +490,13 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
   for (std::string_view line; lines.next(line);) {
     ++number;
     if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
-    return {nothing_lost(line, lines) ? LoadEnd::failed : LoadEnd::stopped, number};
+    const LoadEnd end = nothing_lost(line, lines) ? LoadEnd::failed : LoadEnd::stopped;
+    return {end, number, 0, reader.flaw_text()};
   }
-  if (file->stop_line != 0) {  // a character the code page lacks
-    LoadResult stopped{LoadEnd::stopped, file->stop_line};
-    stopped.character = file->stop_character;
-    return stopped;
-  }
-  return {number > 0 ? LoadEnd::loaded : LoadEnd::failed, 0};
+  if (file->stop_line != 0)  // a character the code page lacks
+    return {LoadEnd::stopped, file->stop_line, file->stop_character,
+            missing_character_text(file->stop_character)};
+  return {number > 0 ? LoadEnd::loaded : LoadEnd::failed, 0, 0, {}};
 }
 
 }  // namespace voq

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "kb/knowledge_base.h"
 
@@ -12,8 +13,10 @@ class Console;
 
 // Writes every fact of the thirteen tables to the file, replacing it
 // atomically, in the encoding the rule set was read in (kb.file_encoding).
-// False when the file cannot be written; the console then names the file
-// and waits for a key, and an existing file is left as it was.
+// Every real is written so that it reads back as a real: the few beyond the
+// largest real at eleven digits are written as that one. False when the file
+// cannot be written; the console then names the file and waits for a key,
+// and an existing file is left as it was.
 bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& file_name);
 
 // How a load ended.
@@ -33,12 +36,16 @@ struct LoadResult {
   // The character of that line that code page 437 lacks; 0 when the line
   // stopped the load by not being a well-formed fact.
   char32_t character = 0;
+  // What is wrong with that line, as "the certainty: expected a real number"
+  // or "expected \",\" after the kind"; empty if no line stopped the load.
+  std::string problem;
   bool loaded() const { return end == LoadEnd::loaded; }
 };
 
 // Adds the facts of the file, line by line, at the end of their tables. It
 // empties nothing itself. The facts of the lines before a line that is not a
-// well-formed fact stay added. Lines ended by a line feed alone read like CR
+// well-formed fact stay added. A real too large for a double (1E999) makes
+// its line malformed, as no table holds an infinity. Lines ended by a line feed alone read like CR
 // LF lines, carriage returns are dropped wherever they stand, and a last line
 // without a line end is read like the others. The file may be code page 437
 // or UTF-8 (runtime/text_encoding.h); its encoding goes to kb.file_encoding,

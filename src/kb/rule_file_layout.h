@@ -2,6 +2,7 @@
 // fields of each fact in stored order. Saved files rely on both, so the writer,
 // the reader and the listing all take them from here.
 #pragma once
+#include <array>
 #include <concepts>
 #include <string_view>
 #include <type_traits>
@@ -43,6 +44,62 @@ void each_table(Base& kb, Visit&& visit) {
   visit(terminal_node_name, kb.terminal_node);
   visit(varvalue_name, kb.varvalue);
 }
+
+// The names of a fact's fields in stored order, so that a reader of a rule
+// file can be told which field of a line is wrong; in step with each_field.
+template <class Fact>
+struct FieldNames;
+template <class Fact>
+constexpr auto field_names() {
+  return FieldNames<Fact>::names;
+}
+template <std::size_t count>
+using NameList = std::array<std::string_view, count>;
+template <>
+struct FieldNames<AdjustFlag> {
+  static constexpr NameList<0> names{};
+};
+template <>
+struct FieldNames<ConvStack> {
+  static constexpr NameList<1> names{"token"};
+};
+template <>
+struct FieldNames<Danswer> {
+  static constexpr NameList<2> names{"hypothesis", "certainty"};
+};
+template <>
+struct FieldNames<VoqRecord> {
+  static constexpr NameList<8> names{"kind",     "reversibility", "conclusion", "polarity1",
+                                     "premise1", "polarity2",     "premise2",   "certainty"};
+};
+template <>
+struct FieldNames<Definer> {
+  static constexpr NameList<2> names{"variable", "expression"};
+};
+template <>
+struct FieldNames<Evidence> {
+  static constexpr NameList<2> names{"condition", "certainty"};
+};
+template <>
+struct FieldNames<HypothesisNode> {
+  static constexpr NameList<1> names{"text"};
+};
+template <>
+struct FieldNames<InferSummary> {
+  static constexpr NameList<2> names{"rule", "certainty"};
+};
+template <>
+struct FieldNames<StackValue> {
+  static constexpr NameList<1> names{"value"};
+};
+template <>
+struct FieldNames<TerminalNode> {
+  static constexpr NameList<1> names{"text"};
+};
+template <>
+struct FieldNames<VarValue> {
+  static constexpr NameList<2> names{"variable", "value"};
+};
 
 template <class Fact, class Plain>
 concept FactOf = std::same_as<std::remove_const_t<Fact>, Plain>;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "relnevl1/formula_variables.h"
 #include "runtime/number_text.h"
@@ -35,18 +36,57 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> preceden
 // one: the evaluator then refuses it where it stands.
 constexpr std::string_view beyond_range_number = "1E999";
 
-std::optional<std::string> top_operator(const KnowledgeBase& kb) {
-  auto top = kb.convstack.each().first();
-  if (!top) return std::nullopt;
-  return top->token;
-}
+// The operator stack of a conversion: table convstack, front = top.
+class TableOperators {
+ public:
+  explicit TableOperators(KnowledgeBase& kb) : kb_(kb) {}
+  std::optional<std::string> top() const {
+    auto top = kb_.convstack.each().first();
+    if (!top) return std::nullopt;
+    return top->token;
+  }
+  void push(std::string_view token) { kb_.convstack.add_front({std::string(token)}); }
+  std::string pop() {
+    return kb_.convstack.remove_first_match([](const ConvStack&) { return true; })->token;
+  }
+  bool empty() const { return kb_.convstack.empty(); }
 
-void push_operator(KnowledgeBase& kb, std::string_view token) {
-  kb.convstack.add_front({std::string(token)});
-}
+ private:
+  KnowledgeBase& kb_;
+};
 
-std::string pop_operator(KnowledgeBase& kb) {
-  return kb.convstack.remove_first_match([](const ConvStack&) { return true; })->token;
+// The same stack held by the conversion alone. A conversion that starts on an
+// empty convstack ends on an empty one and shows its stack to nobody, so it
+// may keep the stack here and leave the table untouched.
+class LocalOperators {
+ public:
+  std::optional<std::string> top() const {
+    if (operators_.empty()) return std::nullopt;
+    return operators_.back();
+  }
+  void push(std::string_view token) { operators_.emplace_back(token); }
+  std::string pop() {
+    std::string top = std::move(operators_.back());
+    operators_.pop_back();
+    return top;
+  }
+  bool empty() const { return operators_.empty(); }
+
+ private:
+  std::vector<std::string> operators_;
+};
+
+template <class Operators>
+std::string place_token_on(Operators& operators, std::string postfix, const TokenRecord& token);
+template <class Operators>
+std::string flush_operators_of(Operators& operators, std::string postfix);
+
+template <class Operators>
+std::string to_postfix_on(Operators& operators, std::string_view marked_text) {
+  std::string postfix;
+  for (auto token = classify_token(marked_text); token; token = classify_token(token->rest))
+    postfix = place_token_on(operators, std::move(postfix), token->record);
+  return flush_operators_of(operators, std::move(postfix));
 }
 
 std::optional<double> pop_value(KnowledgeBase& kb) {
@@ -106,15 +146,30 @@ std::optional<double> evaluate_expression(KnowledgeBase& kb, Console& console,
 // side -> operand { operator operand }, operators ranked by precedence_pairs,
 // with "(" side ")" as an operand and "~" before any operand
 std::string to_postfix(KnowledgeBase& kb, std::string_view marked_text) {
-  std::string postfix;
-  for (auto token = classify_token(marked_text); token; token = classify_token(token->rest))
-    postfix = place_token(kb, std::move(postfix), token->record);
-  return flush_operators(kb, std::move(postfix));
+  if (kb.convstack.empty()) {
+    LocalOperators operators;
+    return to_postfix_on(operators, marked_text);
+  }
+  TableOperators operators(kb);
+  return to_postfix_on(operators, marked_text);
 }
+
+std::string place_token(KnowledgeBase& kb, std::string postfix, const TokenRecord& token) {
+  TableOperators operators(kb);
+  return place_token_on(operators, std::move(postfix), token);
+}
+
+std::string flush_operators(KnowledgeBase& kb, std::string postfix) {
+  TableOperators operators(kb);
+  return flush_operators_of(operators, std::move(postfix));
+}
+
+namespace {
 
 // The first rule that applies is taken; popping an operator that may not be
 // stacked under the incoming one repeats the step with the same token.
-std::string place_token(KnowledgeBase& kb, std::string postfix, const TokenRecord& token) {
+template <class Operators>
+std::string place_token_on(Operators& operators, std::string postfix, const TokenRecord& token) {
   if (token.token_class != TokenClass::op) {
     postfix += token.token_class == TokenClass::var ? token.name : postfix_number_text(token.value);
     postfix += " ";
@@ -122,32 +177,35 @@ std::string place_token(KnowledgeBase& kb, std::string postfix, const TokenRecor
   }
   const std::string& incoming = token.name;
   if (incoming == "(") {
-    push_operator(kb, incoming);
+    operators.push(incoming);
     return postfix;
   }
-  for (auto top = top_operator(kb); top; top = top_operator(kb)) {
+  for (auto top = operators.top(); top; top = operators.top()) {
     if (may_stack_on(incoming, *top)) break;
     if (incoming == ")" && *top == "(") {
-      pop_operator(kb);  // the pair of parentheses disappears
+      operators.pop();  // the pair of parentheses disappears
       return postfix;
     }
-    postfix += pop_operator(kb) + " ";
+    postfix += operators.pop() + " ";
   }
   // Also an unmatched ")" or an unknown operator on an empty stack: both
   // reach the postfix text, where they cannot be applied.
-  push_operator(kb, incoming);
+  operators.push(incoming);
   return postfix;
 }
+
+template <class Operators>
+std::string flush_operators_of(Operators& operators, std::string postfix) {
+  while (!operators.empty()) postfix += operators.pop() + " ";
+  return postfix;
+}
+
+}  // namespace
 
 bool may_stack_on(std::string_view incoming, std::string_view top) {
   for (const auto& [pair_incoming, pair_top] : precedence_pairs)
     if (pair_incoming == incoming && pair_top == top) return true;
   return false;
-}
-
-std::string flush_operators(KnowledgeBase& kb, std::string postfix) {
-  while (!kb.convstack.empty()) postfix += pop_operator(kb) + " ";
-  return postfix;
 }
 
 // A single significant digit in exponent form (1.E+09) reads back as 1, ".",

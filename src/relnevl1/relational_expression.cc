@@ -32,14 +32,30 @@ bool is_relational_character(std::string_view token) {
 }  // namespace
 
 // formula -> side relation side
+// Converting the right side before the left one is evaluated changes nothing
+// that can be seen: evaluating touches only stackvalue and varvalue, which no
+// conversion reads, and the conversion of the left side leaves convstack empty.
 std::optional<double> evaluate_formula(KnowledgeBase& kb, Console& console,
                                        std::string_view formula) {
+  return evaluate_compiled_formula(kb, console, compile_formula(kb, formula));
+}
+
+CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula) {
   const Relation relation = split_relation(formula);
-  auto left = evaluate_expression(kb, console, expand_definitions(kb, relation.left));
+  CompiledFormula compiled;
+  compiled.left_postfix = to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left)));
+  compiled.relational_operator = relation.relational_operator;
+  compiled.right_postfix = to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.right)));
+  return compiled;
+}
+
+std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& console,
+                                                const CompiledFormula& formula) {
+  auto left = evaluate_postfix(kb, console, formula.left_postfix);
   if (!left) return std::nullopt;
-  auto right = evaluate_expression(kb, console, expand_definitions(kb, relation.right));
+  auto right = evaluate_postfix(kb, console, formula.right_postfix);
   if (!right) return std::nullopt;
-  return compare_sides(relation.relational_operator, *left, *right);
+  return compare_sides(formula.relational_operator, *left, *right);
 }
 
 // formula -> { token } { "<" | "=" | ">" } { token }

@@ -62,7 +62,9 @@ AnswerSubject subject_named(std::string_view console_subject) {
 
 AnswersReading read_answers(std::string_view text, std::string_view file_name) {
   AnswersFile file;
-  for (const TabLine& line : tab_lines(text)) {
+  const std::vector<TabLine> lines = tab_lines(text);
+  file.answers.reserve(lines.size());
+  for (const TabLine& line : lines) {
     if (!line.has_tab)
       return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
     file.answers[subject_of(line.text)].push_back({unescaped(line.value), line.number});

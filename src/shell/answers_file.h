@@ -9,10 +9,12 @@
 // the one given next. An answer holding the Esc character stands for a line
 // left with Esc.
 #pragma once
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace voq {
@@ -29,6 +31,12 @@ struct AnswerSubject {
   auto operator<=>(const AnswerSubject&) const = default;
 };
 
+struct AnswerSubjectHash {
+  std::size_t operator()(const AnswerSubject& subject) const {
+    return std::hash<std::string_view>()(subject.text) ^ static_cast<std::size_t>(subject.variable);
+  }
+};
+
 // The subject as the dialogues name it to the console, "$" and the name for
 // a variable, and back. A condition text that begins with "$" comes back as
 // a variable: only the batch console, which sees the prompt, tells the two
@@ -37,8 +45,10 @@ std::string console_subject(const AnswerSubject& subject);
 AnswerSubject subject_named(std::string_view console_subject);
 
 struct AnswersFile {
-  // The answers of each subject in the order of their lines.
-  std::map<AnswerSubject, std::vector<PreparedAnswer>> answers;
+  // The answers of each subject in the order of their lines. A file of many
+  // answers is looked up once per question at the cost of one hash; the
+  // subjects themselves are in no order.
+  std::unordered_map<AnswerSubject, std::vector<PreparedAnswer>, AnswerSubjectHash> answers;
 };
 
 // Reads the answers. On a malformed line (no tab) delivers the message

@@ -3,6 +3,7 @@
 // standard input with the system's own prompts.
 #pragma once
 #include <istream>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>

@@ -247,9 +247,21 @@ std::optional<std::string> write_record(const std::string& file_name, const Outc
   return std::nullopt;
 }
 
+// In blocks of many lines: standard error is unbuffered, and a rule set can
+// give hundreds of thousands of warnings.
 void write_lines(std::ostream& out, const std::vector<std::string>& lines,
                  std::string_view prefix = {}) {
-  for (const std::string& line : lines) out << prefix << cp437_to_utf8(line) << '\n';
+  constexpr std::size_t block = 1 << 16;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += prefix;
+    text += cp437_to_utf8(line);
+    text += '\n';
+    if (text.size() < block) continue;
+    out << text;
+    text.clear();
+  }
+  out << text;
 }
 
 // What a consultation that ran prints: the JSON document, the differences
@@ -268,6 +280,29 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
     out << cp437_to_utf8(result_lines(outcome.results));
   return differences && !differences->empty() ? consult_differs : consult_succeeded;
 }
+
+// What a consultation read, kept beyond the end of the process when the
+// options say so: held from here, it is neither freed nor a leak.
+KnowledgeBase* kb_left_to_exit = nullptr;
+InputsReading* inputs_left_to_exit = nullptr;
+
+class LeftToExit {
+ public:
+  LeftToExit(bool left, Outcome& outcome, InputsReading& reading)
+      : left_(left), outcome_(outcome), reading_(reading) {}
+  LeftToExit(const LeftToExit&) = delete;
+  LeftToExit& operator=(const LeftToExit&) = delete;
+  ~LeftToExit() {
+    if (!left_) return;
+    kb_left_to_exit = outcome_.kb.release();
+    inputs_left_to_exit = new InputsReading(std::move(reading_));
+  }
+
+ private:
+  bool left_;
+  Outcome& outcome_;
+  InputsReading& reading_;
+};
 
 }  // namespace
 
@@ -299,12 +334,13 @@ int consult_to_end(const ConsultOptions& options, std::istream& in, std::ostream
     messages << "voq: --answers and --expect cannot both read standard input\n";
     return consult_usage_error;
   }
-  const InputsReading reading = read_inputs(options, in);
+  InputsReading reading = read_inputs(options, in);
   if (!reading.inputs) {
     messages << "voq: " << cp437_to_utf8(reading.error) << "\n";
     return consult_usage_error;
   }
-  const Outcome outcome = run_consultation_from(options, *reading.inputs, in, messages);
+  Outcome outcome = run_consultation_from(options, *reading.inputs, in, messages);
+  const LeftToExit left(options.left_to_exit, outcome, reading);
   if (!options.record_file.empty()) {
     if (const auto error = write_record(options.record_file, outcome, out)) {
       messages << "voq: " << *error << "\n";

@@ -18,6 +18,10 @@ struct ConsultOptions {
   std::string record_file;   // empty: nothing recorded
   std::string expect_file;   // empty: nothing compared
   bool json = false;
+  // The process ends right after the command: what it read is left for the
+  // operating system to take back, which is far quicker than freeing a large
+  // rule set fact by fact. Off where one process runs many consultations.
+  bool left_to_exit = false;
 };
 
 // Exit statuses of the two commands.

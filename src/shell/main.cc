@@ -194,6 +194,7 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
       "answer, 2 a file that cannot be read or wrong arguments, 4 standard input ended\n"
       "at an open question, 5 the results differ from --expect.");
   consult->final_callback([&program] {
+    options.left_to_exit = true;
     program = [] { return consult_command(options, std::cin, std::cout, std::cerr); };
   });
 }

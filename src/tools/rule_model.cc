@@ -12,9 +12,10 @@
 namespace voq {
 namespace {
 
-// What is wrong in a line that stopped the load.
-std::string malformed_reason(const LoadResult&) {
-  return "this line is not a well-formed fact";
+// What is wrong in a line that stopped the load, as the reader found it.
+std::string malformed_reason(const LoadResult& load) {
+  if (load.problem.empty()) return "this line is not a well-formed fact";
+  return load.problem;
 }
 
 bool is_name_end(char character) {

@@ -1,6 +1,8 @@
 // Reading, writing and checking the answers state of the pages.
 #include "web/answers_state.h"
 
+#include <algorithm>
+
 #include "runtime/cp437.h"
 #include "shell/tab_lines.h"
 
@@ -57,9 +59,14 @@ std::optional<std::string> state_fault(const Replay& replay, const AnswersFile& 
            " lies outside -1.0 to +1.0";
   }
   if (replay.answers_used.size() == answers.answers.size()) return std::nullopt;
-  for (const auto& [asked, given_answers] : answers.answers) {
-    const std::string subject = console_subject(asked);
-    const PreparedAnswer& answer = given_answers.front();
+  // In the order of the subjects, so that the same state always names the same fault.
+  std::vector<const std::pair<const AnswerSubject, std::vector<PreparedAnswer>>*> by_subject;
+  for (const auto& entry : answers.answers) by_subject.push_back(&entry);
+  std::sort(by_subject.begin(), by_subject.end(),
+            [](const auto* left, const auto* right) { return left->first < right->first; });
+  for (const auto* entry : by_subject) {
+    const std::string subject = console_subject(entry->first);
+    const PreparedAnswer& answer = entry->second.front();
     if (!replay.subjects_asked.contains(subject))
       return "the answers hold one for a question that this consultation does not ask: " +
              quoted(subject);

@@ -257,6 +257,30 @@ TEST(GoalEvaluationChain, ShowsEveryQuestionWithItsImplicationInFront) {
   EXPECT_TRUE(kb.dbvoq.empty() && kb.tdbvoq.empty() && !kb.adjustflag_present());
 }
 
+// Implications tried and finished between two questions, answered or
+// failed, leave no trace on the chain that the next question shows; one
+// pending across a question stays behind the inner ones.
+TEST(GoalEvaluationChain, ShowsOnlyTheImplicationsStillBeingApplied) {
+  KnowledgeBase kb;
+  kb.terminal_node.add_end({"t1"});
+  kb.terminal_node.add_end({"t2"});
+  kb.voq.add_end({"s", "r", "h", "pos", "nothing", "dummy", "dummy", 1.0});
+  kb.voq.add_end({"s", "r", "h", "pos", "m", "dummy", "dummy", 1.0});
+  kb.voq.add_end({"s", "r", "m", "pos", "t1", "dummy", "dummy", 1.0});
+  kb.voq.add_end({"s", "r", "m", "pos", "t1", "dummy", "dummy", 0.5});
+  kb.voq.add_end({"s", "r", "m", "pos", "gone", "dummy", "dummy", 1.0});
+  kb.voq.add_end({"a", "r", "m", "pos", "t1", "pos", "t2", 1.0});
+  std::istringstream input("y\nn\n");
+  std::ostringstream output;
+  ChainProbe console(kb, input, output);
+  EXPECT_TRUE(evaluate_node(kb, console, "h").has_value());
+  EXPECT_EQ(console.seen, (std::vector<std::string>{
+                              "[m <- t1][h <- m] summary 0",
+                              "[m <- t1][h <- m] summary 2",
+                          }));
+  EXPECT_TRUE(kb.dbvoq.empty() && kb.tdbvoq.empty());
+}
+
 TEST_F(GoalEvaluation, StopsOnANodeThatNeedsItself) {
   terminal("t");
   simple("a", "t", 0.5);

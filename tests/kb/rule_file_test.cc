@@ -193,13 +193,13 @@ TEST_F(RuleFile, ToleratesWhatTheReadingRulesAllow) {
   KnowledgeBase kb;
   write("more.rul",
         "adjustflag(anything\r\nstackvalue(  5.)\r\nstackvalue(.5)\r\nstackvalue(-.5e-1)\r\n"
-        "stackvalue(1E+02)\r\nstackvalue(1.E-11)\r\nstackvalue(1e400)\r\nstackvalue(-1e-400)\r\n"
+        "stackvalue(1E+02)\r\nstackvalue(1.E-11)\r\nstackvalue(-1e-400)\r\n"
         "evidence(\"x\", -2)\r\n");
   EXPECT_TRUE(load_tables(kb, path("more.rul")).loaded());
   EXPECT_EQ(kb.adjustflag.size(), 1u);
   std::vector<double> values;
   for (const StackValue& fact : kb.stackvalue.each()) values.push_back(fact.value);
-  EXPECT_EQ(values, (std::vector<double>{5, 0.5, -0.05, 100, 1e-11, HUGE_VAL, 0}));
+  EXPECT_EQ(values, (std::vector<double>{5, 0.5, -0.05, 100, 1e-11, 0}));
   EXPECT_EQ(kb.evidence_of("x").first()->certainty, -2);
 }
 
@@ -234,7 +234,11 @@ TEST_F(RuleFile, StopsAtTheFirstLineThatIsNotAWellFormedFact) {
       "infer_summary(dbvoq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1),1)",
       "infer_summary(voq(\"s\",\"n\"),1)",  // short nested record
       "infer_summary(voq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1))",
-      "adjustflag ",  // blank in the name
+      "adjustflag ",        // blank in the name
+      "stackvalue(1e400)",  // beyond the range of a real
+      "danswer(\"b\",1E999)",
+      "evidence(\"b\",-1E999)",
+      "voq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",1E999)",
   };
   for (const char* bad : bad_lines) {
     KnowledgeBase kb;
@@ -244,6 +248,40 @@ TEST_F(RuleFile, StopsAtTheFirstLineThatIsNotAWellFormedFact) {
     EXPECT_EQ(terminals(kb), std::vector<std::string>{"a"}) << bad;
     EXPECT_TRUE(kb.danswer.empty() && kb.stackvalue.empty() && kb.infer_summary.empty()) << bad;
   }
+}
+
+// The reader says what it found wrong with the line that stopped it.
+TEST_F(RuleFile, AStopSaysWhatIsWrongWithTheLine) {
+  const struct {
+    const char* line;
+    const char* problem;
+  } cases[] = {
+      {"", "expected one of the table names at the start of the line"},
+      {" voq(", "expected one of the table names at the start of the line"},
+      {"danswer,\"b\",1)", "expected \"(\" after the table name"},
+      {"danswer(b,1)", "the hypothesis: expected a text in double quotes"},
+      {"danswer(\"b,1)", "the hypothesis: the closing double quote is missing"},
+      {"danswer(\"b\"1)", "expected \",\" after the hypothesis"},
+      {"danswer(\"b\",x)", "the certainty: expected a real number"},
+      {"danswer(\"b\",1E999)", "the certainty: the number is beyond the range of a real"},
+      {"danswer(\"b\",1", "expected \")\" after the certainty"},
+      {"voq(\"s\", \"n\")", "the reversibility: expected a text in double quotes"},
+      {"infer_summary(dbvoq(\"s\"),1)", "the rule: expected voq("},
+      {"infer_summary(voq\"s\"),1)", "the rule: expected voq("},
+      {"infer_summary(voq(\"s\",\"n\"),1)", "expected \",\" after the reversibility"},
+      {"infer_summary(voq(\"s\",\"n\",\"c\",\"pos\",\"p\",\"dummy\",\"dummy\",.),1)",
+       "the certainty: expected a real number"},
+  };
+  for (const auto& c : cases) {
+    KnowledgeBase kb;
+    write("bad.rul", std::string("terminal_node(\"a\")\r\n") + c.line + "\r\nadjustflag\r\n");
+    const LoadResult result = load_tables(kb, path("bad.rul"));
+    EXPECT_EQ(result.line, 2u) << c.line;
+    EXPECT_EQ(result.problem, c.problem) << c.line;
+  }
+  KnowledgeBase kb;
+  write("good.rul", "terminal_node(\"a\")\r\n");
+  EXPECT_EQ(load_tables(kb, path("good.rul")).problem, "");
 }
 
 TEST_F(RuleFile, AStopIsSilentOnlyWhenNothingButBlanksFollows) {

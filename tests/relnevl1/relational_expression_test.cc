@@ -106,6 +106,26 @@ TEST(RelationalExpression, FailsWhenASideFailsAndAsksNothingAfterAFailingLeftSid
   }
 }
 
+// A formula converted once and evaluated at every use gives what evaluating
+// its text gives each time, and leaves the stacks as that does.
+TEST(RelationalExpression, AFormulaConvertedOnceEvaluatesAsItsTextDoesAtEveryUse) {
+  for (std::string_view formula :
+       {"bmi >= 25", "-x + 2 * (y - -1) < 10", "x > (y", "x / 0 > y", "x + 1", "2(3) >"}) {
+    FormulaSession by_text("80\n1.8\n"), compiled("80\n1.8\n");
+    for (FormulaSession* session : {&by_text, &compiled}) session->define("bmi", "x / (y * y)");
+    const CompiledFormula converted = compile_formula(compiled.kb, formula);
+    for (int use = 0; use < 2; ++use) {
+      compiled.kb.clear_formula_stacks();
+      EXPECT_EQ(evaluate_compiled_formula(compiled.kb, compiled.console, converted),
+                by_text.formula(formula))
+          << formula;
+      EXPECT_EQ(compiled.values_on_stack(), by_text.values_on_stack()) << formula;
+      EXPECT_EQ(compiled.operators_on_stack(), by_text.operators_on_stack()) << formula;
+    }
+    EXPECT_EQ(compiled.transcript(), by_text.transcript()) << formula;
+  }
+}
+
 TEST(RelationalExpression, TakesAFailingDefinitionIntoEverySideThatUsesIt) {
   FormulaSession session("4\n");
   session.define("bmi", "w < 3");

@@ -38,7 +38,7 @@ TEST_F(CheckTest, ReportsEachKindOfFindingOnItsLine) {
        "a terminal node: it never gets a certainty\n"
        "malformed.rul:2: warning: the terminal node \"t\" is used by no implication and is not a "
        "hypothesis: it is never asked\n"
-       "malformed.rul:3: error: this line is not a well-formed fact\n"},
+       "malformed.rul:3: error: the reversibility: expected a text in double quotes\n"},
       // The issue's own example: a plural s typed in one place only.
       {"premise.rul",
        "hypothesis_node(\"print queue stuck\")\n"
@@ -162,7 +162,7 @@ TEST_F(CheckTest, ChecksTheOtherFilesWhenOneCannotBeRead) {
   EXPECT_EQ(out.str(),
             "bad.rul:1: warning: the hypothesis \"t\" is concluded by no implication and is not a "
             "terminal node: it never gets a certainty\n"
-            "bad.rul:2: error: this line is not a well-formed fact\n");
+            "bad.rul:2: error: expected \")\" after the text\n");
 }
 
 TEST_F(CheckTest, GivesTheSameFindingsAsJson) {

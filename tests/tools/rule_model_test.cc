@@ -61,7 +61,7 @@ TEST_F(RuleModelTest, KeepsTheFactsBeforeAMalformedLine) {
   ASSERT_EQ(model.hypotheses.size(), 1u);
   ASSERT_TRUE(model.malformed.has_value());
   EXPECT_EQ(model.malformed->line, 2u);
-  EXPECT_EQ(model.malformed->reason, "this line is not a well-formed fact");
+  EXPECT_EQ(model.malformed->reason, "expected \")\" after the text");
 }
 
 TEST_F(RuleModelTest, ReadsNothingFromAFileThatCannotBeOpened) {

@@ -77,7 +77,7 @@ TEST(RuleTree, RefusesARuleSetItCannotShow) {
        "voq tree: cannot read missing.rul: No such file or directory\n"},
       {{"stop.rul", "", LinesChoice::ascii},
        tool_found_error,
-       "voq tree: stop.rul, line 2: this line is not a well-formed fact; the load stops there\n"},
+       "voq tree: stop.rul, line 2: expected \",\" after the kind; the load stops there\n"},
       {{"loop.rul", "missing.answers", LinesChoice::ascii},
        tool_usage_error,
        "voq tree: cannot read missing.answers: No such file or directory\n"},
