@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "infer/consultation.h"
+#include "infer/explanation.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
 #include "runtime/cp437.h"
@@ -27,6 +28,8 @@
 #include "runtime/text_encoding.h"
 #include "shell/batch_console.h"
 #include "shell/expected_results.h"
+#include "shell/explanation_json.h"
+#include "shell/explanation_text.h"
 #include "shell/file_commands.h"
 #include "shell/file_error.h"
 
@@ -40,6 +43,7 @@ struct Outcome {
   std::vector<std::pair<std::string, std::string>> answers_used;
   std::vector<GivenAnswer> answers_given;
   std::vector<std::string> warnings;
+  std::optional<ExplanationBuilder> explanation;  // with --explain
   std::unique_ptr<KnowledgeBase> kb = std::make_unique<KnowledgeBase>();
 };
 
@@ -152,7 +156,8 @@ std::string refused_message(const std::string& answers_file, const RefusedAnswer
 // Runs the consultation as the shell's Run does, without its screens.
 void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers,
              const std::string& answers_file) {
-  const ConsultationEnd end = consult_prepared(*outcome.kb, console);
+  EvaluationObserver* observer = outcome.explanation ? &*outcome.explanation : nullptr;
+  const ConsultationEnd end = consult_prepared(*outcome.kb, console, observer);
   using Reason = ConsultationEnd::Reason;
   if (end.reason == Reason::stopped) {
     outcome.status = consult_failed;
@@ -183,25 +188,9 @@ Outcome run_consultation_from(const ConsultOptions& options, const Inputs& input
     return outcome;
   }
   BatchConsole console(inputs.answers, in, dialogue);
+  if (options.explain) outcome.explanation.emplace();
   consult(outcome, console, inputs.answers, options.answers_file);
   return outcome;
-}
-
-// A certainty as the shell shows it: its number text, read back as a number,
-// so that JSON carries 0.88 and not 0.8799999999999999.
-double shown_certainty(double certainty) {
-  return std::strtod(number_text(certainty).c_str(), nullptr);
-}
-
-nlohmann::ordered_json rule_json(const VoqRecord& rule) {
-  return {{"kind", cp437_to_utf8(rule.kind)},
-          {"reversibility", cp437_to_utf8(rule.reversibility)},
-          {"conclusion", cp437_to_utf8(rule.conclusion)},
-          {"polarity1", cp437_to_utf8(rule.polarity1)},
-          {"premise1", cp437_to_utf8(rule.premise1)},
-          {"polarity2", cp437_to_utf8(rule.polarity2)},
-          {"premise2", cp437_to_utf8(rule.premise2)},
-          {"certainty", shown_certainty(rule.certainty)}};
 }
 
 // The results in danswer order, the answers used and the infer_summary trace.
@@ -230,6 +219,8 @@ std::string json_document(const Outcome& outcome, const std::vector<std::string>
     for (const std::string& line : *differences)
       document["differences"].push_back(cp437_to_utf8(line));
   }
+  if (outcome.explanation)
+    document["explanation"] = explanation_json(outcome.explanation->explanations());
   return document.dump(2) + "\n";
 }
 
@@ -278,6 +269,8 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
     write_lines(out, *differences);
   else
     out << cp437_to_utf8(result_lines(outcome.results));
+  if (outcome.explanation && !options.json)
+    out << cp437_to_utf8(explanation_text(outcome.explanation->explanations()));
   return differences && !differences->empty() ? consult_differs : consult_succeeded;
 }
 
@@ -306,12 +299,13 @@ class LeftToExit {
 
 }  // namespace
 
-ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console) {
+ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
+                                 EvaluationObserver* observer) {
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
   using Reason = ConsultationEnd::Reason;
   try {
-    if (auto stop = evaluate_hypotheses_to_end(kb, console))
+    if (auto stop = evaluate_hypotheses_to_end(kb, console, observer))
       return {Reason::stopped, {}, {}, std::move(*stop)};
   } catch (const RefusedAnswer& refused) {
     return {Reason::refused, refused.subject, refused.answer, {}};

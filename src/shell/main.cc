@@ -188,6 +188,11 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
   consult->add_flag("--json", options.json,
                     "One JSON document: results, answers used, the infer_summary trace and, "
                     "with --expect, the differences");
+  consult->add_flag("--explain", options.explain,
+                    "After the results, how each hypothesis got its certainty or why it got "
+                    "none: every implication applied, its premises down to the answers, the "
+                    "factors, the contributions and their combination step by step (in the "
+                    "JSON document as \"explanation\")");
   consult->footer(
       "FILE may be - for standard input (standard output for --record).\n"
       "Exit status: 0 done, 1 a malformed rule file, a circular rule set or a refused\n"

@@ -1,0 +1,75 @@
+// How each certainty of a consultation came about: the tree of implication
+// applications under each hypothesis, down to the answers, built from what
+// the goal evaluator tells its observer, so that every number in it is one
+// the evaluator computed.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "infer/certainty.h"
+#include "infer/evaluation_observer.h"
+#include "kb/knowledge_base.h"
+#include "relnevl1/relational_expression.h"
+
+namespace voq {
+
+struct ApplicationExplanation;
+
+// One evaluation of a node: its implications in the order applied, the
+// answer when it is a terminal node, and the combination of what they gave.
+struct NodeExplanation {
+  struct Answer {
+    double certainty = 0.0;
+    bool asked = false;  // false: known from an earlier question
+  };
+  struct Step {
+    double so_far = 0.0, next = 0.0, result = 0.0;
+  };
+  std::string text;
+  std::vector<ApplicationExplanation> applications;
+  std::optional<Answer> answer;
+  std::vector<Step> combination;
+  std::optional<double> certainty;
+};
+
+// One application of an implication: the evaluations of its premises, the
+// formula's evaluation for a formula implication, and the values its
+// contribution was computed from (empty when none was computed).
+struct ApplicationExplanation {
+  VoqRecord rule;
+  std::vector<NodeExplanation> premises;
+  std::optional<FormulaTrace> formula;
+  std::optional<ContributionSteps> steps;
+};
+
+// Why the application produced no contribution; empty when it produced one.
+std::optional<std::string> why_no_contribution(const ApplicationExplanation& application);
+// Why a contribution of 0 was all the application gave, when the rule is
+// not reversible and the evidence negative; empty otherwise.
+std::optional<std::string> why_dropped(const ApplicationExplanation& application);
+// Why the node has no certainty; empty when it has one.
+std::optional<std::string> why_no_certainty(const NodeExplanation& node);
+// What went wrong in an evaluated side of a formula; empty when it has a value.
+std::optional<std::string> side_fault_text(const SideTrace& side);
+
+// Collects the explanation of every node evaluation that no other encloses,
+// in the order evaluated: for a consultation, one per hypothesis.
+class ExplanationBuilder : public EvaluationObserver {
+ public:
+  const std::vector<NodeExplanation>& explanations() const { return finished_; }
+
+  void node_started(std::string_view node) override;
+  void application_started(const VoqRecord& rule) override;
+  void formula_evaluated(const FormulaTrace& trace) override;
+  void application_finished(const ContributionSteps* steps) override;
+  void terminal_answer(double answer, bool asked) override;
+  void combined(double so_far, double next, double result) override;
+  void node_finished(std::optional<double> certainty) override;
+
+ private:
+  std::vector<NodeExplanation> open_;  // the evaluations in progress, innermost last
+  std::vector<NodeExplanation> finished_;
+};
+
+}  // namespace voq
