@@ -67,6 +67,8 @@ std::string node_line(const NodeExplanation& node) {
 // it used.
 std::string side_line(std::string_view name, const SideTrace& side) {
   std::string line = std::string(name) + " side " + side.text;
+  if (side.text.empty() && !side.outcome.value)
+    return std::string(name) + " side empty, so without a value";
   // A variable keeps its first value, so a later use of it says nothing new.
   std::vector<std::string_view> named;
   std::string variables;
