@@ -170,7 +170,9 @@ void add_shell_options(CLI::App& app, ShellOptions& options) {
 void add_consult_command(CLI::App& app, std::function<int()>& program) {
   static ConsultOptions options;
   CLI::App* consult = app.add_subcommand(
-      "consult", "Run a rule set without the screen: results as HYPOTHESIS<TAB>CERTAINTY lines");
+      "consult",
+      "Run a rule set without the screen: results as HYPOTHESIS<TAB>CERTAINTY lines and, "
+      "with --explain, how each came about");
   consult->add_option("RULES.rul", options.rules_file, "The rule file")->required()->type_name("");
   consult
       ->add_option("--answers", options.answers_file,
