@@ -53,7 +53,8 @@ std::string rule_line(const VoqRecord& rule) {
   std::string condition = premise_text(rule.polarity1, rule.premise1);
   if (rule.kind == and_kind) condition += " AND " + premise_text(rule.polarity2, rule.premise2);
   if (rule.kind == or_kind) condition += " OR " + premise_text(rule.polarity2, rule.premise2);
-  if (rule.kind == formula_kind) condition = "formula " + condition;
+  if (rule.kind == formula_kind)
+    condition.insert(condition.size() - quoted(rule.premise1).size(), "formula ");
   return kind_name(rule.kind) + ", " + reversibility_name(rule.reversibility) + ", certainty " +
          number_text(rule.certainty) + ": IF " + condition + " THEN " + quoted(rule.conclusion);
 }
