@@ -66,12 +66,12 @@ std::optional<std::string> why_no_contribution(const ApplicationExplanation& app
            side_fault_text(side).value_or("no value");
   }
   if (application.steps && application.steps->fault == ContributionSteps::Fault::polarity)
-    return "a polarity is not one of pos and neg (polarity " + application.rule.polarity1 +
-           (application.rule.kind == simple_kind || application.rule.kind == formula_kind
+    return "a polarity is not one of pos and neg (polarity " + application.rule->polarity1 +
+           (application.rule->kind == simple_kind || application.rule->kind == formula_kind
                 ? ""
-                : ", " + application.rule.polarity2) +
+                : ", " + application.rule->polarity2) +
            ")";
-  return "the reversibility " + quoted(application.rule.reversibility) + " is not r or n";
+  return "the reversibility " + quoted(application.rule->reversibility) + " is not r or n";
 }
 
 std::optional<std::string> why_dropped(const ApplicationExplanation& application) {
@@ -92,11 +92,13 @@ void ExplanationBuilder::node_started(std::string_view node) {
 }
 
 void ExplanationBuilder::application_started(const VoqRecord& rule) {
-  open_.back().applications.emplace_back().rule = rule;
+  const VoqRecord*& kept = kept_[&rule];
+  if (!kept) kept = &result_.rules.emplace_back(rule);
+  open_.back().applications.emplace_back().rule = kept;
 }
 
 void ExplanationBuilder::formula_evaluated(const FormulaTrace& trace) {
-  open_.back().applications.back().formula = trace;
+  open_.back().applications.back().formula = std::make_shared<const FormulaTrace>(trace);
 }
 
 void ExplanationBuilder::application_finished(const ContributionSteps* steps) {
@@ -118,7 +120,7 @@ void ExplanationBuilder::node_finished(std::optional<double> certainty) {
   open_.pop_back();
   node.certainty = certainty;
   if (open_.empty())
-    finished_.push_back(std::move(node));
+    result_.hypotheses.push_back(std::move(node));
   else
     open_.back().applications.back().premises.push_back(std::move(node));
 }

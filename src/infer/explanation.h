@@ -3,8 +3,11 @@
 // the goal evaluator tells its observer, so that every number in it is one
 // the evaluator computed.
 #pragma once
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "infer/certainty.h"
@@ -37,10 +40,16 @@ struct NodeExplanation {
 // formula's evaluation for a formula implication, and the values its
 // contribution was computed from (empty when none was computed).
 struct ApplicationExplanation {
-  VoqRecord rule;
+  const VoqRecord* rule = nullptr;  // as it went on the why chain
   std::vector<NodeExplanation> premises;
-  std::optional<FormulaTrace> formula;
+  std::shared_ptr<const FormulaTrace> formula;
   std::optional<ContributionSteps> steps;
+};
+
+// The explanations of one consultation, and the rule records they point to.
+struct ConsultationExplanation {
+  std::deque<VoqRecord> rules;  // a deque: its records stay where they are, also after a move
+  std::vector<NodeExplanation> hypotheses;
 };
 
 // Why the application produced no contribution; empty when it produced one.
@@ -54,10 +63,14 @@ std::optional<std::string> why_no_certainty(const NodeExplanation& node);
 std::optional<std::string> side_fault_text(const SideTrace& side);
 
 // Collects the explanation of every node evaluation that no other encloses,
-// in the order evaluated: for a consultation, one per hypothesis.
+// in the order evaluated: for a consultation, one per hypothesis. Each rule
+// record is kept once, however often it is applied. One builder serves one
+// consultation: it tells rules apart by the address the evaluator gives.
 class ExplanationBuilder : public EvaluationObserver {
  public:
-  const std::vector<NodeExplanation>& explanations() const { return finished_; }
+  const std::vector<NodeExplanation>& explanations() const { return result_.hypotheses; }
+  // What was collected; the builder is empty afterwards.
+  ConsultationExplanation take() { return std::move(result_); }
 
   void node_started(std::string_view node) override;
   void application_started(const VoqRecord& rule) override;
@@ -69,7 +82,8 @@ class ExplanationBuilder : public EvaluationObserver {
 
  private:
   std::vector<NodeExplanation> open_;  // the evaluations in progress, innermost last
-  std::vector<NodeExplanation> finished_;
+  ConsultationExplanation result_;
+  std::unordered_map<const VoqRecord*, const VoqRecord*> kept_;  // the evaluator's to result_'s
 };
 
 }  // namespace voq

@@ -255,6 +255,14 @@ void write_lines(std::ostream& out, const std::vector<std::string>& lines,
   out << text;
 }
 
+// One hypothesis at a time: the explanation of a large consultation is far
+// larger than its rule set.
+void write_explanation(std::ostream& out, const std::vector<NodeExplanation>& explanations) {
+  out << explanation_heading;
+  for (const NodeExplanation& node : explanations)
+    out << "\n" << cp437_to_utf8(node_explanation_text(node));
+}
+
 // What a consultation that ran prints: the JSON document, the differences
 // from the expected results, or the results. The differences are always on
 // standard output, inside the document with --json. The status is a
@@ -270,7 +278,7 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
   else
     out << cp437_to_utf8(result_lines(outcome.results));
   if (outcome.explanation && !options.json)
-    out << cp437_to_utf8(explanation_text(outcome.explanation->explanations()));
+    write_explanation(out, outcome.explanation->explanations());
   return differences && !differences->empty() ? consult_differs : consult_succeeded;
 }
 

@@ -39,7 +39,7 @@ Json node_json(const NodeExplanation& node);
 // The values a contribution came from, only those the kind computes.
 void add_steps(Json& json, const ApplicationExplanation& application) {
   const ContributionSteps& steps = *application.steps;
-  const bool two_premises = application.rule.kind == and_kind || application.rule.kind == or_kind;
+  const bool two_premises = application.rule->kind == and_kind || application.rule->kind == or_kind;
   json["signs"] = Json::array({shown_certainty(steps.signs[0])});
   if (two_premises) {
     json["signs"].push_back(shown_certainty(steps.signs[1]));
@@ -53,7 +53,7 @@ void add_steps(Json& json, const ApplicationExplanation& application) {
 }
 
 Json application_json(const ApplicationExplanation& application) {
-  Json json = {{"rule", rule_json(application.rule)}, {"premises", Json::array()}};
+  Json json = {{"rule", rule_json(*application.rule)}, {"premises", Json::array()}};
   for (const NodeExplanation& premise : application.premises)
     json["premises"].push_back(node_json(premise));
   if (application.formula) json["formula"] = formula_json(*application.formula);

@@ -101,41 +101,61 @@ std::string factor_text(const ContributionSteps& steps) {
   return "reversibility factor " + number_text(steps.factor) + " for " + number_text(steps.tested);
 }
 
-// The values the contribution came from and the contribution itself, in
-// the form of the computation the kind makes.
-void add_contribution(Lines& lines, int indentation, const ApplicationExplanation& application) {
+// The values a contribution came from, one line, and the computation that
+// made it, another, in the form the kind computes it.
+struct ContributionLines {
+  std::string values, computation;
+};
+
+ContributionLines simple_lines(const ApplicationExplanation& application) {
   const ContributionSteps& steps = *application.steps;
-  const VoqRecord& rule = application.rule;
-  const std::string k = number_text(rule.certainty), f = number_text(steps.factor);
-  const std::string c = number_text(*steps.contribution);
-  if (rule.kind == simple_kind) {
-    lines.add(indentation, "sign " + number_text(steps.signs[0]) + ", " + factor_text(steps));
-    lines.add(indentation, "contribution ((" + number_text(steps.signs[0]) + " x " + k + ") x " +
-                               number_text(steps.tested) + ") x " + f + " = " + c);
-  } else if (rule.kind == formula_kind) {
-    lines.add(indentation, "sign " + number_text(steps.signs[0]) + ", signed value " +
-                               number_text(steps.tested) + ", " + factor_text(steps));
-    lines.add(indentation,
-              "contribution (" + number_text(steps.tested) + " x " + k + ") x " + f + " = " + c);
-  } else {
-    const std::string choice = rule.kind == and_kind ? "the smaller" : "the larger";
-    lines.add(indentation, "signed premises " + number_text(steps.signs[0]) + " x " +
-                               number_text(application.premises[0].certainty.value_or(0)) + " = " +
-                               number_text(steps.signed_premises[0]) + " and " +
-                               number_text(steps.signs[1]) + " x " +
-                               number_text(application.premises[1].certainty.value_or(0)) + " = " +
-                               number_text(steps.signed_premises[1]) + ", " + choice + " " +
-                               number_text(steps.tested) + ", " + factor_text(steps));
-    lines.add(indentation,
-              "contribution (" + number_text(steps.tested) + " x " + k + ") x " + f + " = " + c);
-  }
+  const std::string sign = number_text(steps.signs[0]);
+  return {"sign " + sign + ", " + factor_text(steps),
+          "((" + sign + " x " + number_text(application.rule->certainty) + ") x " +
+              number_text(steps.tested) + ") x " + number_text(steps.factor)};
+}
+
+// Formula, AND and OR: the tested value times the rule certainty times the factor.
+std::string tested_computation(const ApplicationExplanation& application) {
+  const ContributionSteps& steps = *application.steps;
+  return "(" + number_text(steps.tested) + " x " + number_text(application.rule->certainty) +
+         ") x " + number_text(steps.factor);
+}
+
+ContributionLines formula_lines(const ApplicationExplanation& application) {
+  const ContributionSteps& steps = *application.steps;
+  return {"sign " + number_text(steps.signs[0]) + ", signed value " + number_text(steps.tested) +
+              ", " + factor_text(steps),
+          tested_computation(application)};
+}
+
+ContributionLines two_premise_lines(const ApplicationExplanation& application) {
+  const ContributionSteps& steps = *application.steps;
+  std::string values = "signed premises ";
+  for (int premise = 0; premise < 2; ++premise)
+    values += number_text(steps.signs[premise]) + " x " +
+              number_text(application.premises[premise].certainty.value_or(0)) + " = " +
+              number_text(steps.signed_premises[premise]) + (premise == 0 ? " and " : ", ");
+  values += application.rule->kind == and_kind ? "the smaller " : "the larger ";
+  return {values + number_text(steps.tested) + ", " + factor_text(steps),
+          tested_computation(application)};
+}
+
+void add_contribution(Lines& lines, int indentation, const ApplicationExplanation& application) {
+  const std::string_view kind = application.rule->kind;
+  const ContributionLines contribution = kind == simple_kind    ? simple_lines(application)
+                                         : kind == formula_kind ? formula_lines(application)
+                                                                : two_premise_lines(application);
+  lines.add(indentation, contribution.values);
+  lines.add(indentation, "contribution " + contribution.computation + " = " +
+                             number_text(*application.steps->contribution));
   if (const auto dropped = why_dropped(application)) lines.add(indentation, "dropped: " + *dropped);
 }
 
 void add_node(Lines& lines, int indentation, const NodeExplanation& node);
 
 void add_application(Lines& lines, int indentation, const ApplicationExplanation& application) {
-  lines.add(indentation, rule_line(application.rule));
+  lines.add(indentation, rule_line(*application.rule));
   const int inner = indentation + indentation_step;
   for (const NodeExplanation& premise : application.premises) add_node(lines, inner, premise);
   if (application.formula) add_formula(lines, inner, *application.formula);
@@ -165,12 +185,6 @@ std::string node_explanation_text(const NodeExplanation& node, int indentation) 
   std::string text;
   Lines lines(text);
   add_node(lines, indentation, node);
-  return text;
-}
-
-std::string explanation_text(const std::vector<NodeExplanation>& explanations) {
-  std::string text = "\nHow the certainties came about:\n";
-  for (const NodeExplanation& node : explanations) text += "\n" + node_explanation_text(node);
   return text;
 }
 

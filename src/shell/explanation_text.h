@@ -5,14 +5,16 @@
 // something produced nothing. Texts and output are code page 437.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "infer/explanation.h"
 
 namespace voq {
 
-// "How the certainties came about:", then each explanation.
-std::string explanation_text(const std::vector<NodeExplanation>& explanations);
+// What stands before the explanations of a consultation, each of which then
+// follows an empty line.
+inline constexpr std::string_view explanation_heading = "\nHow the certainties came about:\n";
 // One node's evaluation, its first line at the indentation given.
 std::string node_explanation_text(const NodeExplanation& node, int indentation = 0);
 

@@ -137,7 +137,7 @@ class Site {
                 std::string_view refusal = {});
   Reply answered(KnowledgeBase& kb, const ConsultRequest& request, const Replay& before);
   ConsultationNetwork network_of(const Replay& replay);
-  std::vector<NodeExplanation> explanations_of(const Replay& replay);
+  ConsultationExplanation explanations_of(const Replay& replay);
 
   const RuleSetSnapshot& rules_;
   std::string name_;
@@ -160,11 +160,11 @@ ConsultationNetwork Site::network_of(const Replay& replay) {
 
 // The consultation once more, in a knowledge base of its own, with an
 // observer: only a results page pays for the explanation.
-std::vector<NodeExplanation> Site::explanations_of(const Replay& replay) {
+ConsultationExplanation Site::explanations_of(const Replay& replay) {
   const auto kb = rules_.loaded();
   ExplanationBuilder builder;
   voq::replay(*kb, answers_of(replay), 0, &builder);
-  return builder.explanations();
+  return builder.take();
 }
 
 Reply Site::page_of(KnowledgeBase& kb, const Replay& replay, int why, std::string_view how,
@@ -174,7 +174,8 @@ Reply Site::page_of(KnowledgeBase& kb, const Replay& replay, int why, std::strin
     return {200, stopped_page(name_, replay), html_type, {}};
   if (replay.end.reason == Reason::finished)
     return {200,
-            results_page(name_, kb, replay, how, network_of(replay), explanations_of(replay)),
+            results_page(name_, kb, replay, how, network_of(replay),
+                         explanations_of(replay).hypotheses),
             html_type,
             {}};
   const int shown = std::min(why, static_cast<int>(replay.question.why.size()));

@@ -17,8 +17,10 @@ NodeExplanation unsafe_explanation() {
   premise.text = "caf\x82 <b>&amp;</b>";
   premise.answer = NodeExplanation::Answer{1.0, true};
   premise.certainty = 1.0;
+  static const VoqRecord rule{
+      "s", "r", "<script>x</script>", "pos", "caf\x82 <b>&amp;</b>", "dummy", "dummy", 0.5};
   ApplicationExplanation application;
-  application.rule = {"s", "r", "<script>x</script>", "pos", premise.text, "dummy", "dummy", 0.5};
+  application.rule = &rule;
   application.premises.push_back(premise);
   ContributionSteps steps;
   steps.signs[0] = 1.0;
