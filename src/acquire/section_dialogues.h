@@ -4,6 +4,7 @@
 // left with Esc, starts again from its title and stores nothing; records of
 // earlier definitions stay. Every section ends only through its own question.
 #pragma once
+#include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "runtime/console.h"
 
@@ -11,6 +12,9 @@ namespace voq {
 
 // Optional sections: each opens only on the key y at its section question.
 // Implications are added at the end of voq, formulas at the end of definer.
+// The implications of one kind, with the form of its row; the four after it
+// are the same for each kind.
+void define_implications(KnowledgeBase& kb, Console& console, const ImplicationKind& kind);
 void define_simple_implications(KnowledgeBase& kb, Console& console);
 void define_and_implications(KnowledgeBase& kb, Console& console);
 void define_or_implications(KnowledgeBase& kb, Console& console);
