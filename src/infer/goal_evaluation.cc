@@ -41,8 +41,7 @@ struct NodeEvaluation {
   std::optional<Application> application;
 };
 
-// The contribution from the certainties of the premises; for a formula the
-// first is the formula's value.
+// The contribution from the certainties of the premises.
 ContributionSteps contribution_of(const ImplicationNetwork::Rule& rule, const double premises[2]) {
   const VoqRecord& record = *rule.record;
   switch (rule.kind->contribution) {
@@ -58,6 +57,7 @@ ContributionSteps contribution_of(const ImplicationNetwork::Rule& rule, const do
     case Contribution::formula:
       break;
   }
+  // A formula's: the first premise is the formula's value.
   return formula_contribution_steps(record.reversibility, record.polarity1, premises[0],
                                     record.certainty);
 }

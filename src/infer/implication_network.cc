@@ -25,15 +25,6 @@ bool has_dummy_second_premise(const VoqRecord& fact) {
   return fact.polarity2 == dummy && fact.premise2 == dummy;
 }
 
-// The kind of the fact when its walk applies it; null for a text that is no
-// kind and for a fact its kind's walk passes over.
-const ImplicationKind* applied_kind(const VoqRecord& fact) {
-  const ImplicationKind* kind = implication_kind(fact.kind);
-  if (!kind) return nullptr;
-  if (kind->walk == Walk::dummy_second_premise && !has_dummy_second_premise(fact)) return nullptr;
-  return kind;
-}
-
 // Whether the record that goes on the why chain and into infer_summary
 // differs from the fact: a kind with one premise carries "dummy" for a
 // second premise whatever is stored.
@@ -140,7 +131,7 @@ void ImplicationNetwork::compile() {
   placed.reserve(kb_.voq.size());
   nodes_.reserve(nodes_.size() + 2 * kb_.voq.size());
   for (const VoqRecord& fact : kb_.voq.each())
-    if (const ImplicationKind* kind = applied_kind(fact))
+    if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2))
       placed.push_back({kinds.size() * node_of_view(fact.conclusion) +
                             static_cast<std::size_t>(kind - kinds.data()),
                         &fact, kind});

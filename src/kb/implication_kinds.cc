@@ -69,4 +69,12 @@ const ImplicationKind* implication_kind(std::string_view letter) {
   return nullptr;
 }
 
+const ImplicationKind* applied_kind(std::string_view letter, std::string_view polarity2,
+                                    std::string_view premise2) {
+  const ImplicationKind* kind = implication_kind(letter);
+  if (kind && kind->walk == Walk::dummy_second_premise && (polarity2 != dummy || premise2 != dummy))
+    return nullptr;
+  return kind;
+}
+
 }  // namespace voq

@@ -60,4 +60,10 @@ std::span<const ImplicationKind> implication_kinds();
 // The row of the letter; null for a text that is no kind.
 const ImplicationKind* implication_kind(std::string_view letter);
 
+// The row of a record's letter when the kind's walk applies a record with
+// that second polarity and premise; null for a text that is no kind and for
+// a record the walk passes over.
+const ImplicationKind* applied_kind(std::string_view letter, std::string_view polarity2,
+                                    std::string_view premise2);
+
 }  // namespace voq
