@@ -10,8 +10,6 @@
 namespace voq {
 namespace {
 
-constexpr ImplicationNetwork::NodeId no_node = ~ImplicationNetwork::NodeId{0};
-
 // The slot's index comes from the lower bits of a hash, its check from these.
 std::uint32_t high_half(std::size_t hash) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
@@ -37,7 +35,7 @@ bool needs_dummies(const VoqRecord& fact, const ImplicationKind& kind) {
 ImplicationNetwork::NodeId ImplicationNetwork::node_of(std::string_view text) {
   if (!node_slots_.empty()) {
     const NodeId found = node_slots_[slot_of(text, std::hash<std::string_view>()(text))].node;
-    if (found != no_node) return found;
+    if (found != unknown_node) return found;
   }
   return node_of_view(owned_texts_.emplace_back(text));
 }
@@ -46,7 +44,7 @@ ImplicationNetwork::NodeId ImplicationNetwork::node_of_view(std::string_view tex
   if (2 * (nodes_.size() + 1) > node_slots_.size()) grow_slots();
   const std::size_t hash = std::hash<std::string_view>()(text);
   Slot& slot = node_slots_[slot_of(text, hash)];
-  if (slot.node != no_node) return slot.node;
+  if (slot.node != unknown_node) return slot.node;
   slot = {high_half(hash), static_cast<NodeId>(nodes_.size())};
   Node& node = nodes_.emplace_back();
   node.text = text;
@@ -59,17 +57,17 @@ std::size_t ImplicationNetwork::slot_of(std::string_view text, std::size_t hash)
   const std::uint32_t high = high_half(hash);
   for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
     const Slot& slot = node_slots_[index];
-    if (slot.node == no_node || (slot.hash_high == high && nodes_[slot.node].text == text))
+    if (slot.node == unknown_node || (slot.hash_high == high && nodes_[slot.node].text == text))
       return index;
   }
 }
 
 void ImplicationNetwork::grow_slots() {
-  node_slots_.assign(std::max<std::size_t>(64, 2 * node_slots_.size()), Slot{0, no_node});
+  node_slots_.assign(std::max<std::size_t>(64, 2 * node_slots_.size()), Slot{0, unknown_node});
   const std::size_t mask = node_slots_.size() - 1;
   for (NodeId node = 0; node < nodes_.size(); ++node) {
     std::size_t index = nodes_[node].hash & mask;
-    while (node_slots_[index].node != no_node) index = (index + 1) & mask;
+    while (node_slots_[index].node != unknown_node) index = (index + 1) & mask;
     node_slots_[index] = {high_half(nodes_[node].hash), node};
   }
 }
@@ -83,13 +81,13 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
 }
 
 ImplicationNetwork::NodeId ImplicationNetwork::premise_of(RuleId rule, int premise) {
-  std::optional<NodeId>& found = premise == 1 ? rules_[rule].premise1 : rules_[rule].premise2;
-  if (!found) {
+  NodeId& found = premise == 1 ? rules_[rule].premise1 : rules_[rule].premise2;
+  if (found == unknown_node) {
     // A view of a voq fact or of a record the network keeps.
     const VoqRecord& record = *rules_[rule].record;
     found = node_of_view(premise == 1 ? record.premise1 : record.premise2);
   }
-  return *found;
+  return found;
 }
 
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {

@@ -24,6 +24,7 @@ class ImplicationNetwork {
  public:
   using NodeId = std::uint32_t;
   using RuleId = std::uint32_t;
+  static constexpr NodeId unknown_node = ~NodeId{0};  // a node not yet looked up, an empty slot
 
   // An implication as the evaluator applies it: the record that goes on the
   // why chain and into infer_summary, which is the voq fact itself unless the
@@ -31,8 +32,8 @@ class ImplicationNetwork {
   struct Rule {
     const VoqRecord* record = nullptr;
     const ImplicationKind* kind = nullptr;
-    std::optional<NodeId> premise1, premise2;  // found at the rule's first use
-    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
+    NodeId premise1 = unknown_node, premise2 = unknown_node;  // found at the rule's first use
+    std::unique_ptr<CompiledFormula> formula;                 // of a formula rule, at its first use
   };
 
   // The rule set of the knowledge base, which must not change while the
