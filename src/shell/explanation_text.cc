@@ -168,6 +168,8 @@ void add_application(Lines& lines, int indentation, const ApplicationExplanation
 void add_node(Lines& lines, int indentation, const NodeExplanation& node) {
   lines.add(indentation, node_line(node));
   const int inner = indentation + indentation_step;
+  if (node.left_out)
+    lines.add(inner, "how: left out, deeper than " + std::to_string(explained_depth) + " levels");
   for (const ApplicationExplanation& application : node.applications)
     add_application(lines, inner, application);
   if (node.answer)
