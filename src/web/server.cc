@@ -4,12 +4,12 @@
 
 #include <httplib.h>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -256,7 +256,8 @@ httplib::Server::HandlerResponse short_error(const httplib::Request&, httplib::R
   return httplib::Server::HandlerResponse::Handled;
 }
 
-void internal_error(const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+void internal_error(const httplib::Request&, httplib::Response& response,
+                    const std::exception_ptr&) {
   response.status = 500;
   response.set_content("500 Internal Server Error: the page could not be made\n", text_type);
 }
@@ -266,8 +267,9 @@ void add_routes(httplib::Server& server, const std::shared_ptr<Site>& site) {
   const std::pair<const char*, Handler> forms[] = {
       {path::consult, &Site::consult}, {path::answers, &Site::answers}, {path::json, &Site::json}};
   for (const auto& [pattern, handler] : forms) {
-    auto serve = [site, handler](const httplib::Request& request, httplib::Response& response) {
-      send(response, ((*site).*handler)(request));
+    auto serve = [site, member = handler](const httplib::Request& request,
+                                          httplib::Response& response) {
+      send(response, ((*site).*member)(request));
     };
     server.Get(pattern, serve);
     server.Post(pattern, serve);
