@@ -11,6 +11,9 @@ namespace voq {
 
 class Console;
 
+// The whole file as stored; empty when it cannot be opened or read, or is a
+// directory (no message).
+std::optional<std::string> read_bytes(const std::string& name);
 // The whole file with its carriage returns removed; empty when the file
 // cannot be opened or read (no message).
 std::optional<std::string> read_file(const std::string& name);
