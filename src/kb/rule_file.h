@@ -22,16 +22,17 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
 // How a load ended.
 enum class LoadEnd {
   loaded,  // the end of the file, after at least one fact
-  // Nothing is lost, or nothing was there: a missing or empty file, or a stop
-  // at a line from which on the file holds only blanks and line ends.
-  failed,
+  // Not a whole file of facts, yet nothing is lost: a missing or empty file,
+  // or a stop at a line from which on the file holds only blanks and line
+  // ends (the facts before it are loaded).
+  nothing_lost,
   // A stop at a line that is not a well-formed fact while the file holds more
   // than blanks from there on: those lines were not loaded.
   stopped,
 };
 
 struct LoadResult {
-  LoadEnd end = LoadEnd::failed;
+  LoadEnd end = LoadEnd::nothing_lost;
   std::size_t line = 0;  // the line that stopped the load, counted from 1; 0 if none
   // The character of that line that code page 437 lacks; 0 when the line
   // stopped the load by not being a well-formed fact.

@@ -42,7 +42,7 @@ std::optional<std::string> consult(KnowledgeBase& kb, const AnswersFile& answers
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
   try {
-    return evaluate_hypotheses_to_end(kb, console);
+    return evaluate_hypotheses_or_stop(kb, console);
   } catch (const RefusedAnswer& refused) {
     return answers_file + ", line " + std::to_string(refused.answer.line) + ": the answer " +
            refused.answer.answer + " was refused by the question about " + refused.subject;

@@ -104,7 +104,7 @@ std::optional<RuleModel> read_rule_model(const std::string& file_name) {
   RuleModel model = model_of(kb, lines_of_tables(*text, load.line));
   if (load.end == LoadEnd::stopped)
     model.malformed = MalformedLine{load.line, malformed_reason(load)};
-  model.empty_file = load.end == LoadEnd::failed && load.line <= 1;
+  model.empty_file = load.end == LoadEnd::nothing_lost && load.line <= 1;
   return model;
 }
 
