@@ -46,8 +46,8 @@ check_installation() {
   for section in NAME SYNOPSIS OPTIONS SUBCOMMANDS FILES ENVIRONMENT "EXIT STATUS"; do
     grep -q "^$section" <<<"$rendered" || fail "$root: the man page has no $section"
   done
-  for word in VOQ_PRINT COMSPEC SHELL consult test --keys --screens --attrs --answers \
-    --record --expect --json; do
+  for word in VOQ_PRINT COMSPEC SHELL consult test check graph tree serve --keys --screens --attrs \
+    --answers --record --expect --json --lines --port --host; do
     grep -q -- "$word" <<<"$rendered" || fail "$root: the man page does not mention $word"
   done
 }
