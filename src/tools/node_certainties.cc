@@ -121,9 +121,8 @@ CertaintiesReading consultation_certainties(const std::string& rules_file,
   if (!answers.answers) return {std::nullopt, answers.error};
   KnowledgeBase kb;
   const LoadResult load = load_tables(kb, rules_file);
-  if (load.end == LoadEnd::stopped)
-    return {std::nullopt,
-            "the load of " + rules_file + " stops at line " + std::to_string(load.line)};
+  if (const auto malformed = malformed_line(load))
+    return {std::nullopt, stopped_load_text(rules_file, *malformed)};
   return consultation_certainties(kb, *answers.answers, answers_file, model);
 }
 
