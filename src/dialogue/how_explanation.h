@@ -1,8 +1,8 @@
 // The how explanation after a consultation: for a named conclusion, the
 // implications that produced it and what each alone contributed, or for an
 // answered condition, the answer the user gave.
-// Each function that takes a Console reads it; console reads pass through
-// (runtime/console.h).
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <string_view>
 

@@ -2,8 +2,8 @@
 // window, then one result screen per hypothesis that got a certainty, each with
 // the how dialogue. The caller empties the consultation tables and the formula
 // stacks first and keeps the rule set.
-// Every function here reads the console; console reads pass through
-// (runtime/console.h).
+// Every function here reads the console, and what a read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <optional>
 #include <string>

@@ -26,6 +26,8 @@
 //   varvalue("w",80)                     variable, value
 // Texts are code page 437 inside; the file is code page 437 or UTF-8
 // (runtime/text_encoding.h) and is written back in the encoding it was read in.
+// A save that fails waits for a key; console reads pass through
+// (runtime/console.h).
 #pragma once
 #include <cstddef>
 #include <string>

@@ -16,12 +16,12 @@ namespace voq {
 // give (end of a key script, end of standard input).
 //
 // What a read throws -- EndOfInput, or the refusal that a console may throw
-// from prepared_answer (the batch console's RefusedAnswer) -- is not caught by
-// the dialogues, the menus or the evaluation of goals: a function whose
-// contract says "console reads pass through" lets it out unchanged, with the
-// tables as they stood at that read. Only those who own the console catch it:
-// the shell's run (the exit status for a script that ran out) and the batch
-// consultations (their message).
+// from prepared_answer (the batch console's RefusedAnswer) -- is caught by no
+// dialogue, menu or evaluation: each says in its contract that it lets it
+// pass through unchanged, with the tables as they stood at that read. Only
+// those who own the console catch it: the shell's run (the exit status for a
+// script that ran out), the batch consultations and the rule tools (their
+// message).
 struct EndOfInput {};
 
 // The longest line that read_line takes.
