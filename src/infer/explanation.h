@@ -21,7 +21,9 @@ struct ApplicationExplanation;
 
 // One evaluation of a node: its implications in the order applied, the
 // answer when it is a terminal node, and the combination of what they gave.
-struct NodeExplanation {
+// Nodes nest at most explained_depth deep, which bounds every recursion over
+// them, copies included.
+struct NodeExplanation {  // NOLINT(misc-no-recursion): bounded by explained_depth
   struct Answer {
     double certainty = 0.0;
     bool asked = false;  // false: known from an earlier question
@@ -42,7 +44,7 @@ struct NodeExplanation {
 // One application of an implication: the evaluations of its premises, the
 // formula's evaluation for a formula implication, and the values its
 // contribution was computed from (empty when none was computed).
-struct ApplicationExplanation {
+struct ApplicationExplanation {     // NOLINT(misc-no-recursion): bounded by explained_depth
   const VoqRecord* rule = nullptr;  // as it went on the why chain
   std::vector<NodeExplanation> premises;
   std::shared_ptr<const FormulaTrace> formula;

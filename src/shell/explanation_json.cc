@@ -54,7 +54,9 @@ void add_steps(Json& json, const ApplicationExplanation& application) {
 
 // Members are added one by one: a value in a braced list is copied, and an
 // explanation can hold millions of them.
-Json application_json(const ApplicationExplanation& application) {
+// The recursion goes as deep as the tree, at most explained_depth nodes.
+Json application_json(  // NOLINT(misc-no-recursion)
+    const ApplicationExplanation& application) {
   Json json;
   json["rule"] = rule_json(*application.rule);
   json["premises"] = Json::array();
@@ -70,7 +72,7 @@ Json application_json(const ApplicationExplanation& application) {
   return json;
 }
 
-Json node_json(const NodeExplanation& node) {
+Json node_json(const NodeExplanation& node) {  // NOLINT(misc-no-recursion)
   Json json;
   json["node"] = cp437_to_utf8(node.text);
   json["certainty"] = optional_certainty(node.certainty);
