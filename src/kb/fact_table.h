@@ -20,8 +20,9 @@
 // made at the first question by key and kept from then on.
 //
 // The facts sit in a deque at consecutive positions; a removed fact leaves a
-// marked slot behind. Slots at either end of the deque go as soon as no walk
-// is open, and the facts of a marked slot are released then too.
+// marked slot behind. A fact removed while no walk is open is released at
+// once, together with the marked slots at either end of the deque; one removed
+// during a walk stays at most until the table is emptied.
 #pragma once
 #include <algorithm>
 #include <cstddef>
