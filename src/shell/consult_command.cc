@@ -295,7 +295,7 @@ class LeftToExit {
   ~LeftToExit() {
     if (!left_) return;
     kb_left_to_exit = outcome_.kb.release();
-    inputs_left_to_exit = new InputsReading(std::move(reading_));
+    inputs_left_to_exit = std::make_unique<InputsReading>(std::move(reading_)).release();
   }
 
  private:
@@ -311,7 +311,7 @@ ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console) {
   kb.clear_formula_stacks();
   using Reason = ConsultationEnd::Reason;
   try {
-    if (auto stop = evaluate_hypotheses_to_end(kb, console))
+    if (auto stop = evaluate_hypotheses_or_stop(kb, console))
       return {Reason::stopped, {}, {}, std::move(*stop)};
   } catch (const RefusedAnswer& refused) {
     return {Reason::refused, refused.subject, refused.answer, {}};
