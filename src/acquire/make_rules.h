@@ -1,6 +1,8 @@
 // Make Rules for a New Expert System: the whole question-and-answer dialogue
 // that builds a rule set into the tables voq, definer, terminal_node and
 // hypothesis_node.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include "kb/knowledge_base.h"
 #include "runtime/console.h"

@@ -3,6 +3,8 @@
 // follows. A form whose NOT answer or certainty is refused, or whose line is
 // left with Esc, starts again from its title and stores nothing; records of
 // earlier definitions stay. Every section ends only through its own question.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"

@@ -1,6 +1,8 @@
 // The questions of a consultation: a terminal condition put to the user, and
 // the pause after a formula that offers the why explanation. Both leave dbvoq
 // equal to tdbvoq and adjustflag empty whenever they return.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <string_view>
 

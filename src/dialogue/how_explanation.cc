@@ -5,16 +5,11 @@
 #include <string>
 
 #include "dialogue/why_explanation.h"
-#include "relnevl1/tokenizer.h"
 #include "runtime/number_text.h"
+#include "runtime/text_tokens.h"
 
 namespace voq {
 namespace {
-
-void write_line(Console& console, std::string_view text) {
-  console.write_text(text);
-  console.new_line();
-}
 
 // The line from its second token on, the blanks before that token dropped and
 // everything after it kept; empty for a line of fewer than two tokens.

@@ -1,6 +1,8 @@
 // The how explanation after a consultation: for a named conclusion, the
 // implications that produced it and what each alone contributed, or for an
 // answered condition, the answer the user gave.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <string_view>
 

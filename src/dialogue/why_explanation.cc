@@ -13,11 +13,6 @@ constexpr std::pair<std::string_view, std::string_view> polarity_phrases[] = {
     {negative, "prefaced by not."},
 };
 
-void write_line(Console& console, std::string_view text) {
-  console.write_text(text);
-  console.new_line();
-}
-
 void clear_for_explanation(Console& console) {
   console.clear_window();
   console.new_line();

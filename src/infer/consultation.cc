@@ -42,7 +42,7 @@ void show_result(Console& console, const Danswer& result) {
 
 // Writes the text in lines that break between words where the window is too
 // narrow for it; a word longer than a line is left to the window's own wrap.
-void write_wrapped(Console& console, std::string_view text) {
+void write_breaking_between_words(Console& console, std::string_view text) {
   const std::size_t width = static_cast<std::size_t>(console.window_columns());
   std::size_t column = 0;
   while (!text.empty()) {
@@ -63,7 +63,7 @@ void write_wrapped(Console& console, std::string_view text) {
 
 void show_stop(Console& console, std::string_view message) {
   console.clear_window();
-  write_wrapped(console, message);
+  write_breaking_between_words(console, message);
   hit_any_key(console);
 }
 
@@ -71,7 +71,7 @@ void show_stop(Console& console, std::string_view message) {
 
 void run_consultation(KnowledgeBase& kb, Console& console) {
   open_window(console, consultation_window);
-  if (const auto stop = evaluate_hypotheses_to_end(kb, console)) {
+  if (const auto stop = evaluate_hypotheses_or_stop(kb, console)) {
     show_stop(console, *stop);
     return;
   }
@@ -89,8 +89,8 @@ void evaluate_hypotheses(KnowledgeBase& kb, Console& console, EvaluationObserver
   }
 }
 
-std::optional<std::string> evaluate_hypotheses_to_end(KnowledgeBase& kb, Console& console,
-                                                      EvaluationObserver* observer) {
+std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       EvaluationObserver* observer) {
   try {
     evaluate_hypotheses(kb, console, observer);
     return std::nullopt;

@@ -2,6 +2,8 @@
 // window, then one result screen per hypothesis that got a certainty, each with
 // the how dialogue. The caller empties the consultation tables and the formula
 // stacks first and keeps the rule set.
+// Every function here reads the console, and what a read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -21,16 +23,15 @@ class EvaluationObserver;
 void run_consultation(KnowledgeBase& kb, Console& console);
 // Evaluates each hypothesis in table order and adds those with a certainty
 // at the end of danswer. The observer, when given, is told every step of
-// every evaluation.
+// every evaluation. ConsultationStopped passes through.
 void evaluate_hypotheses(KnowledgeBase& kb, Console& console,
                          EvaluationObserver* observer = nullptr);
 // Evaluates the hypotheses as evaluate_hypotheses does. When the rule set
 // cannot be evaluated (a conclusion that needs itself, certainties that
 // cannot be combined) the evaluation stops there, the why chain is emptied and
-// the message that says why is delivered; empty when every hypothesis was
-// evaluated.
-std::optional<std::string> evaluate_hypotheses_to_end(KnowledgeBase& kb, Console& console,
-                                                      EvaluationObserver* observer = nullptr);
+// that message is returned; empty when every hypothesis was evaluated.
+std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       EvaluationObserver* observer = nullptr);
 // One screen per danswer fact: the hypothesis, its certainty, the how dialogue.
 void show_result_summary(KnowledgeBase& kb, Console& console);
 

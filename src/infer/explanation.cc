@@ -82,40 +82,57 @@ std::optional<std::string> why_dropped(const ApplicationExplanation& application
 }
 
 std::optional<std::string> why_no_certainty(const NodeExplanation& node) {
-  if (node.certainty) return std::nullopt;
+  if (node.certainty || node.left_out) return std::nullopt;
   if (node.applications.empty()) return "no implication concludes it and it is not a terminal node";
   return "none of its implications produced a contribution and it is not a terminal node";
 }
 
 void ExplanationBuilder::node_started(std::string_view node) {
+  if (ignored_ > 0) {
+    ++ignored_;
+    return;
+  }
   open_.emplace_back().text = std::string(node);
+  if (open_.size() < explained_depth) return;
+  open_.back().left_out = true;
+  ignored_ = 1;
 }
 
 void ExplanationBuilder::application_started(const VoqRecord& rule) {
+  if (ignored_ > 0) return;
   const VoqRecord*& kept = kept_[&rule];
   if (!kept) kept = &result_.rules.emplace_back(rule);
   open_.back().applications.emplace_back().rule = kept;
 }
 
 void ExplanationBuilder::formula_evaluated(const FormulaTrace& trace) {
+  if (ignored_ > 0) return;
   open_.back().applications.back().formula = std::make_shared<const FormulaTrace>(trace);
 }
 
 void ExplanationBuilder::application_finished(const ContributionSteps* steps) {
+  if (ignored_ > 0) return;
   if (steps) open_.back().applications.back().steps = *steps;
 }
 
 void ExplanationBuilder::terminal_answer(double answer, bool asked) {
+  if (ignored_ > 0) return;
   open_.back().answer = NodeExplanation::Answer{answer, asked};
 }
 
 void ExplanationBuilder::combined(double so_far, double next, double result) {
+  if (ignored_ > 0) return;
   open_.back().combination.push_back({so_far, next, result});
 }
 
 // A finished evaluation is a premise of the application its parent is in,
 // or, with no parent, one of the explanations.
 void ExplanationBuilder::node_finished(std::optional<double> certainty) {
+  if (ignored_ > 1) {
+    --ignored_;
+    return;
+  }
+  ignored_ = 0;  // the left-out node itself ends here
   NodeExplanation node = std::move(open_.back());
   open_.pop_back();
   node.certainty = certainty;

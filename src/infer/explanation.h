@@ -21,7 +21,9 @@ struct ApplicationExplanation;
 
 // One evaluation of a node: its implications in the order applied, the
 // answer when it is a terminal node, and the combination of what they gave.
-struct NodeExplanation {
+// Nodes nest at most explained_depth deep, which bounds every recursion over
+// them, copies included.
+struct NodeExplanation {  // NOLINT(misc-no-recursion): bounded by explained_depth
   struct Answer {
     double certainty = 0.0;
     bool asked = false;  // false: known from an earlier question
@@ -30,6 +32,9 @@ struct NodeExplanation {
     double so_far = 0.0, next = 0.0, result = 0.0;
   };
   std::string text;
+  // The node stands deeper than explained_depth: its certainty is given, how
+  // it came about is left out.
+  bool left_out = false;
   std::vector<ApplicationExplanation> applications;
   std::optional<Answer> answer;
   std::vector<Step> combination;
@@ -39,7 +44,7 @@ struct NodeExplanation {
 // One application of an implication: the evaluations of its premises, the
 // formula's evaluation for a formula implication, and the values its
 // contribution was computed from (empty when none was computed).
-struct ApplicationExplanation {
+struct ApplicationExplanation {     // NOLINT(misc-no-recursion): bounded by explained_depth
   const VoqRecord* rule = nullptr;  // as it went on the why chain
   std::vector<NodeExplanation> premises;
   std::shared_ptr<const FormulaTrace> formula;
@@ -62,10 +67,16 @@ std::optional<std::string> why_no_certainty(const NodeExplanation& node);
 // What went wrong in an evaluated side of a formula; empty when it has a value.
 std::optional<std::string> side_fault_text(const SideTrace& side);
 
+// How many nodes deep an explanation goes, the hypothesis counting as one.
+// The evaluator chains as deep as memory allows; an explanation that deep
+// could be neither read nor written in lines indented by depth.
+inline constexpr std::size_t explained_depth = 100;
+
 // Collects the explanation of every node evaluation that no other encloses,
-// in the order evaluated: for a consultation, one per hypothesis. Each rule
-// record is kept once, however often it is applied. One builder serves one
-// consultation: it tells rules apart by the address the evaluator gives.
+// in the order evaluated: for a consultation, one per hypothesis, down to
+// explained_depth. Each rule record is kept once, however often it is
+// applied. One builder serves one consultation: it tells rules apart by the
+// address the evaluator gives.
 class ExplanationBuilder : public EvaluationObserver {
  public:
   const std::vector<NodeExplanation>& explanations() const { return result_.hypotheses; }
@@ -82,6 +93,9 @@ class ExplanationBuilder : public EvaluationObserver {
 
  private:
   std::vector<NodeExplanation> open_;  // the evaluations in progress, innermost last
+  // While above 0, the events belong to a left-out node's evaluation: the
+  // depth of nodes within it, itself counting as 1.
+  std::size_t ignored_ = 0;
   ConsultationExplanation result_;
   std::unordered_map<const VoqRecord*, const VoqRecord*> kept_;  // the evaluator's to result_'s
 };

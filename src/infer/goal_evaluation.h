@@ -22,8 +22,10 @@ class ImplicationNetwork;
 // kept: a node needed again is evaluated again.
 //
 // Empty when not one contribution was produced. Throws ConsultationStopped
-// when the node needs itself or certainties cannot be combined. The depth of
-// the chaining is bounded by memory, not by the call stack.
+// when the node needs itself or certainties cannot be combined. Console reads
+// pass through (runtime/console.h); the why chain is then left as it stood at
+// that question. The depth of the chaining is bounded by memory, not by the
+// call stack.
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node);
 // The same over a network compiled from the knowledge base's rule set, which
 // a consultation keeps for all its hypotheses; the rule set must not change

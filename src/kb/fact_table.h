@@ -1,122 +1,47 @@
 // One ordered table of facts. Facts are values: they are added as copies and
-// never changed in place. A walk delivers facts front to end and keeps each
-// delivered fact's successor, so the consumer may remove the delivered fact or
-// add at the front without disturbing it; a fact added at the end is reached
-// only if the delivered fact was not the last one when it was delivered. A
-// removed fact is never delivered afterwards, and memory stays valid whatever
-// the consumer removes or clears during a walk.
+// never changed in place. The walk contract that the consultation relies on:
 //
-// A table made with a key function also keeps, for every key, a second chain
-// through the facts with that key in table order, so that a keyed walk costs in
-// proportion to the facts it delivers rather than to the table.
+// - A walk delivers the facts front to end, in table order, from the moment it
+//   is begun (not when it is made).
+// - The consumer may remove the delivered fact or any other during a walk: a
+//   removed fact is never delivered afterwards.
+// - Facts added at the front during a walk are not delivered by it.
+// - A fact added at the end during a walk is reached only if the table had a
+//   fact after the delivered one when that one was delivered. After the table
+//   is emptied during a walk, the walk goes on with the facts added at the end
+//   since, under the same rule.
+// - The delivered fact stays readable whatever the consumer removes or clears,
+//   as long as the walk (or its iterator) exists, even when it outlives the
+//   table; a fact in the table never moves in memory.
 //
-// Facts live in nodes taken from the table's own pool of memory, which stays
-// as long as the table or a walk of it does. A node is counted by the links
-// and walks that hold it and goes back to the pool when the last hold goes.
+// A table made with a key function also keeps, for every key, the positions
+// of that key's facts in table order, so that a keyed walk costs in
+// proportion to the facts of its key rather than to the table. That index is
+// made at the first question by key and kept from then on.
+//
+// The facts sit in a deque at consecutive positions; a removed fact leaves a
+// marked slot behind. A fact removed while no walk is open is released at
+// once, together with the marked slots at either end of the deque; one removed
+// during a walk stays at most until the table is emptied.
 #pragma once
+#include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <list>
 #include <memory>
-#include <new>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
-
-#include "kb/key_index.h"
-#include "kb/node_pool.h"
+#include <vector>
 
 namespace voq {
 
 template <class Fact>
 class FactTable {
-  struct Node;
-
-  // An owning hold on a node. Nodes are counted by the links and walks that
-  // hold them (one thread of control: a plain counter) and freed when the last
-  // hold goes; freeing never recurses, however long the chain behind a node.
-  class Link {
-   public:
-    Link() = default;
-    explicit Link(Node* node) : node_(node) {
-      if (node_) ++node_->holds;
-    }
-    Link(const Link& other) : Link(other.node_) {}
-    Link(Link&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
-    Link& operator=(Link other) noexcept {
-      std::swap(node_, other.node_);
-      return *this;
-    }
-    ~Link() { release(node_); }
-    Node* get() const { return node_; }
-    Node* operator->() const { return node_; }
-    explicit operator bool() const { return node_ != nullptr; }
-    // Gives up the hold without counting it down; the caller owns it now.
-    Node* take() { return std::exchange(node_, nullptr); }
-
-   private:
-    Node* node_ = nullptr;
-  };
-
-  // The facts of one key, front to end; an entry of the key index. The key's
-  // characters follow the chain in the same allocation, so that finding a
-  // chain by its key reads one block of memory.
-  struct Chain {
-    Link first;
-    Node* last = nullptr;
-    const std::size_t hash;
-    const std::size_t key_size;
-
-    std::string_view key() const { return {reinterpret_cast<const char*>(this + 1), key_size}; }
-    static Chain* make(std::string_view key, std::size_t hash) {
-      void* memory = ::operator new(sizeof(Chain) + key.size());
-      Chain* chain = new (memory) Chain{Link(), nullptr, hash, key.size()};
-      key.copy(reinterpret_cast<char*>(chain + 1), key.size());
-      return chain;
-    }
-    static void destroy(Chain* chain) {
-      chain->~Chain();
-      ::operator delete(chain);
-    }
-  };
-
-  struct Node {
-    Node(Fact&& value, long long place) : fact(std::move(value)), position(place) {}
-    Fact fact;
-    Link next;      // table order; a removed node keeps the successor it had
-    Link key_next;  // order among the facts of the same key, likewise
-    Node* previous = nullptr;
-    Node* key_previous = nullptr;
-    Chain* chain = nullptr;  // while the node is in the table
-    // Table order is position order: add_end counts up, add_front counts down,
-    // so no fact ever lands between two others.
-    long long position;
-    unsigned holds = 0;
-    bool removed = false;
-  };
-
-  // Frees a node whose last hold went, and every node that this frees in
-  // turn, through a worklist threaded through the dead nodes.
-  static void release(Node* node) {
-    Node* doomed = nullptr;
-    auto drop = [&doomed](Node* held) {
-      if (!held || --held->holds > 0) return;
-      held->previous = doomed;
-      doomed = held;
-    };
-    drop(node);
-    while (doomed) {
-      Node* dead = doomed;
-      doomed = dead->previous;
-      Node* next = dead->next.take();
-      Node* key_next = dead->key_next.take();
-      dead->~Node();
-      NodePool<Node>::deallocate(dead);
-      drop(next);
-      drop(key_next);
-    }
-  }
-
  public:
   using value_type = Fact;
   using Match = std::function<bool(const Fact&)>;
@@ -124,173 +49,177 @@ class FactTable {
   using KeyOf = void (*)(const Fact& fact, std::string& key);
 
  private:
+  struct Slot {
+    explicit Slot(Fact&& value) : fact(std::move(value)) {}
+    Fact fact;
+    bool removed = false;
+  };
+  // The positions of one key's facts in the table, ascending. The entries
+  // before head are spare room, so that the front is taken off and put back
+  // at no cost.
+  class Positions {
+   public:
+    auto begin() const { return at_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    auto end() const { return at_.end(); }
+    bool empty() const { return head_ == at_.size(); }
+    long long front() const { return at_[head_]; }
+    void push_back(long long position) { at_.push_back(position); }
+    void push_front(long long position) {
+      if (head_ == 0) {
+        const std::size_t room = std::max<std::size_t>(at_.size(), 1);
+        at_.insert(at_.begin(), room, 0);
+        head_ = room;
+      }
+      at_[--head_] = position;
+    }
+    void erase(long long position) {
+      const auto found = std::lower_bound(begin(), end(), position);
+      if (found == begin())
+        ++head_;
+      else
+        at_.erase(found);
+    }
+
+   private:
+    std::vector<long long> at_;
+    std::size_t head_ = 0;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+
   // The table proper, shared with the walks so that a walk stays valid even
   // when it outlives the table object.
   struct Core {
     explicit Core(KeyOf key_function) : key_of(key_function) {}
-    Core(const Core&) = delete;
-    Core& operator=(const Core&) = delete;
-    ~Core() { remove_all(); }
 
-    // First, so that it goes last: every node has given its memory back then.
-    NodePool<Node> pool;
-    Link first;
-    Node* last = nullptr;
-    std::size_t size = 0;
-    long long front_position = 0;
-    long long end_position = 0;
+    // First, so that it goes last. The slots are taken from it in blocks, so
+    // that the table's memory is not spread among the facts' own.
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::deque<Slot> slots{&pool};  // slots[i] is at position base + i
+    long long base = 0;
+    std::size_t live = 0;
+    long long first_live = 0;  // both meaningful while live > 0
+    long long last_live = 0;
+    // Counts the emptyings; the facts of the present filling that were added
+    // at the end are at filling_start or after.
+    unsigned long long filling = 0;
+    long long filling_start = 0;
     KeyOf key_of;
-    KeyIndex<Chain> index;
-    std::string scratch_key;
+    mutable bool indexed = false;
+    mutable std::unordered_map<std::string, Positions, KeyHash, std::equal_to<>> keys;
+    std::list<std::pmr::deque<Slot>> retired;  // emptied fillings a walk may still read
+    mutable std::string scratch_key;
 
-    Node* make_node(Fact&& fact, long long position) {
-      return new (pool.allocate()) Node(std::move(fact), position);
+    long long end() const { return base + static_cast<long long>(slots.size()); }
+    const Slot& at(long long position) const { return slots[position - base]; }
+    Slot& at(long long position) { return slots[position - base]; }
+
+    // The first live position from the given one on, or end().
+    long long live_from(long long position) const {
+      if (live == 0) return end();
+      position = std::max(position, first_live);
+      while (position <= last_live && at(position).removed) ++position;
+      return position <= last_live ? position : end();
+    }
+    long long live_before(long long position) const {
+      while (position > first_live && at(position - 1).removed) --position;
+      return position - 1;
     }
 
-    void add_front(Fact&& fact) {
-      const std::size_t hash = key_hash(fact);
-      Link node(make_node(std::move(fact), front_position--));
-      node->next = std::move(first);
-      if (node->next)
-        node->next->previous = node.get();
-      else
-        last = node.get();
-      Node* added = node.get();
-      first = std::move(node);
-      ++size;
-      if (Chain* chain = chain_for(hash)) {
-        added->chain = chain;
-        added->key_next = std::move(chain->first);
-        if (added->key_next)
-          added->key_next->key_previous = added;
-        else
-          chain->last = added;
-        chain->first = Link(added);
-      }
+    // Makes the key index if it is not there yet.
+    void index() const {
+      if (indexed || !key_of) return;
+      indexed = true;
+      for (long long position = live_from(first_live); position < end();
+           position = live_from(position + 1))
+        positions_of_fact(at(position).fact)->push_back(position);
     }
-
-    void add_end(Fact&& fact) {
-      const std::size_t hash = key_hash(fact);
-      Link node(make_node(std::move(fact), ++end_position));
-      Node* added = node.get();
-      added->previous = last;
-      if (last)
-        last->next = std::move(node);
-      else
-        first = std::move(node);
-      last = added;
-      ++size;
-      if (Chain* chain = chain_for(hash)) {
-        added->chain = chain;
-        added->key_previous = chain->last;
-        if (chain->last)
-          chain->last->key_next = Link(added);
-        else
-          chain->first = Link(added);
-        chain->last = added;
-      }
+    const Positions* positions_of(std::string_view key) const {
+      index();
+      const auto found = keys.find(key);
+      return found == keys.end() || found->second.empty() ? nullptr : &found->second;
     }
-
-    // Every node loses its links, so a walk that holds one keeps only that
-    // node alive and finds the facts added later by position.
-    void remove_all() {
-      index.clear();
-      Link node = std::move(first);
-      while (node) {
-        node->removed = true;
-        node->chain = nullptr;
-        node->previous = nullptr;
-        node->key_previous = nullptr;
-        node->key_next = Link();
-        Link next = std::move(node->next);
-        node = std::move(next);
-      }
-      last = nullptr;
-      size = 0;
-    }
-
-    // Takes a live node out of both chains; it keeps its own links.
-    void unlink(Node* node) {
-      Link keep(node);
-      node->removed = true;
-      if (node->next)
-        node->next->previous = node->previous;
-      else
-        last = node->previous;
-      (node->previous ? node->previous->next : first) = node->next;
-      node->previous = nullptr;
-      --size;
-      Chain* chain = std::exchange(node->chain, nullptr);
-      if (!chain) return;
-      if (node->key_next)
-        node->key_next->key_previous = node->key_previous;
-      else
-        chain->last = node->key_previous;
-      (node->key_previous ? node->key_previous->key_next : chain->first) = node->key_next;
-      node->key_previous = nullptr;
-      if (!chain->first) index.erase(chain);
-    }
-
-    // The hash of the fact's key, kept in scratch_key, for chain_for. The
-    // index starts reading its slot at once: the lookup comes after the new
-    // node is made and linked, and the slot is rarely in the cache.
-    std::size_t key_hash(const Fact& fact) {
-      if (!key_of) return 0;
+    Positions* positions_of_fact(const Fact& fact) const {
       key_of(fact, scratch_key);
-      const std::size_t hash = index.hash_of(scratch_key);
-      index.prefetch(hash);
-      return hash;
+      const auto found = keys.find(std::string_view(scratch_key));
+      if (found != keys.end()) return &found->second;
+      return &keys.try_emplace(scratch_key).first->second;
     }
 
-    // The chain of the key that key_hash gave the hash of.
-    Chain* chain_for(std::size_t hash) {
-      if (!key_of) return nullptr;
-      return &index.find_or_add(scratch_key, hash);
+    void added(long long position) {
+      if (live++ == 0) first_live = last_live = position;
+      first_live = std::min(first_live, position);
+      last_live = std::max(last_live, position);
+    }
+    void add_front(Fact&& fact) {
+      Positions* positions = indexed ? positions_of_fact(fact) : nullptr;
+      slots.emplace_front(std::move(fact));
+      added(--base);
+      if (positions) positions->push_front(base);
+    }
+    void add_end(Fact&& fact) {
+      Positions* positions = indexed ? positions_of_fact(fact) : nullptr;
+      const long long position = end();
+      slots.emplace_back(std::move(fact));
+      added(position);
+      if (positions) positions->push_back(position);
     }
 
-    const Chain* chain_of(std::string_view key) const { return index.find(key); }
+    void remove(long long position, bool walked) {
+      Slot& slot = at(position);
+      if (indexed) {
+        key_of(slot.fact, scratch_key);
+        const auto found = keys.find(std::string_view(scratch_key));
+        Positions& positions = found->second;
+        positions.erase(position);
+        if (positions.empty() && !walked) keys.erase(found);
+      }
+      slot.removed = true;
+      if (--live > 0) {
+        if (position == first_live) first_live = live_from(position + 1);
+        if (position == last_live) last_live = live_before(position);
+      }
+      if (!walked) tidy(slot);
+    }
+
+    void remove_all(bool walked) {
+      const long long next = end();
+      if (walked) {
+        retired.emplace_back(&pool).swap(slots);
+      } else {
+        slots.clear();
+        retired.clear();
+      }
+      keys.clear();
+      indexed = false;
+      base = filling_start = next;
+      live = 0;
+      ++filling;
+    }
+
+    // With no walk open: lets go of the removed fact and of every removed
+    // slot at either end, which no walk can reach any more.
+    void tidy(Slot& removed) {
+      removed.fact = Fact();
+      retired.clear();
+      while (!slots.empty() && slots.front().removed) {
+        slots.pop_front();
+        ++base;
+      }
+      while (!slots.empty() && slots.back().removed) slots.pop_back();
+    }
   };
 
-  // What one walk goes through: the whole table, or the chain of one key.
+  // What one walk goes through: the whole table, or the facts of one key.
   struct Route {
     std::shared_ptr<const Core> core;
     Match match;
     bool keyed = false;
     std::string key;
-
-    Node* start() const {
-      if (!keyed) return core->first.get();
-      const Chain* chain = core->chain_of(key);
-      return chain ? chain->first.get() : nullptr;
-    }
-    const Link& link_of(const Node* node) const { return keyed ? node->key_next : node->next; }
-    // The first live node of the route placed after the position, found from
-    // the route's end: the facts added at the end since a node was removed.
-    Node* first_live_after(long long position) const {
-      Node* node = core->last;
-      if (keyed) {
-        const Chain* chain = core->chain_of(key);
-        node = chain ? chain->last : nullptr;
-      }
-      if (!node || node->position <= position) return nullptr;
-      for (;;) {
-        Node* before = keyed ? node->key_previous : node->previous;
-        if (!before || before->position <= position) return node;
-        node = before;
-      }
-    }
-    // The first live node after the given one, which may have been removed
-    // meanwhile. Nothing is ever placed between a removed node and the
-    // successor it kept, so following kept successors misses no fact.
-    Node* successor(Node* node) const {
-      Node* candidate = link_of(node).get();
-      while (candidate && candidate->removed) {
-        node = candidate;
-        candidate = link_of(node).get();
-      }
-      if (candidate || !node->removed) return candidate;
-      return first_live_after(node->position);
-    }
   };
 
  public:
@@ -303,48 +232,58 @@ class FactTable {
       using difference_type = std::ptrdiff_t;
       iterator() = default;
       explicit iterator(std::shared_ptr<const Route> route) : route_(std::move(route)) {
-        land(route_->start());
-      }
-      iterator(const iterator&) = default;
-      iterator(iterator&&) noexcept = default;
-      // The old fact must go before the old route: its memory belongs to the
-      // table that the route may be the last to hold. Assigned member by
-      // member, the route would go first; here both go with other, in the
-      // order of destruction.
-      iterator& operator=(iterator other) noexcept {
-        std::swap(route_, other.route_);
-        std::swap(current_, other.current_);
-        std::swap(had_successor_, other.had_successor_);
-        return *this;
+        const Core& core = *route_->core;
+        filling_ = core.filling;
+        if (!route_->keyed) {
+          land(core.live_from(core.first_live));
+        } else if (const Positions* positions = core.positions_of(route_->key)) {
+          land(positions->front());
+        }
       }
       const Fact& operator*() const { return current_->fact; }
       const Fact* operator->() const { return &current_->fact; }
       iterator& operator++() {
-        if (!had_successor_) {
-          current_ = Link();
-          return *this;
+        current_ = nullptr;
+        if (!had_successor_) return *this;
+        const Core& core = *route_->core;
+        long long from = position_ + 1;
+        if (filling_ != core.filling) {
+          from = std::max(from, core.filling_start);
+          filling_ = core.filling;
         }
-        land(route_->successor(current_.get()));
+        land(next_from(from));
         return *this;
       }
       void operator++(int) { ++*this; }
-      bool operator==(const iterator& other) const {
-        return current_.get() == other.current_.get();
-      }
+      bool operator==(const iterator& other) const { return current_ == other.current_; }
 
      private:
-      // Settles on the first matching fact from a live candidate on, and
-      // notes whether the table had a fact after it at this moment.
-      void land(Node* candidate) {
-        Link held(candidate);
-        while (held && route_->match && !route_->match(held->fact))
-          held = Link(route_->successor(held.get()));
-        current_ = std::move(held);
-        had_successor_ = current_ && current_->next;
+      // The first live position of the route from the given one on, or the
+      // table's end.
+      long long next_from(long long position) const {
+        const Core& core = *route_->core;
+        if (!route_->keyed) return core.live_from(position);
+        const Positions* positions = core.positions_of(route_->key);
+        if (!positions) return core.end();
+        const auto next = std::lower_bound(positions->begin(), positions->end(), position);
+        return next == positions->end() ? core.end() : *next;
       }
-      // The route first, so that it is destroyed after the fact it leads to.
+      // Settles on the first matching fact from a live position on, and
+      // notes whether the table had a fact after it at this moment.
+      void land(long long position) {
+        const Core& core = *route_->core;
+        while (position < core.end() && route_->match && !route_->match(core.at(position).fact))
+          position = next_from(position + 1);
+        if (position >= core.end()) return;
+        current_ = &core.at(position);
+        position_ = position;
+        had_successor_ = position < core.last_live;
+      }
+
       std::shared_ptr<const Route> route_;
-      Link current_;
+      const Slot* current_ = nullptr;
+      long long position_ = 0;
+      unsigned long long filling_ = 0;
       bool had_successor_ = false;
     };
 
@@ -369,26 +308,32 @@ class FactTable {
   explicit FactTable(KeyOf key_of) : core_(std::make_shared<Core>(key_of)) {}
   FactTable(const FactTable&) = delete;
   FactTable& operator=(const FactTable&) = delete;
-  ~FactTable() { core_->remove_all(); }
+  ~FactTable() { remove_all(); }
 
   void add_front(const Fact& fact) { core_->add_front(Fact(fact)); }
   void add_front(Fact&& fact) { core_->add_front(std::move(fact)); }
   void add_end(const Fact& fact) { core_->add_end(Fact(fact)); }
   void add_end(Fact&& fact) { core_->add_end(std::move(fact)); }
 
-  // Removes every fact, one at a time from the front, without recursion.
-  void remove_all() { core_->remove_all(); }
+  void remove_all() { core_->remove_all(walked()); }
 
   // Removes the first fact that matches and delivers it; empty when none does.
   std::optional<Fact> remove_first_match(const Match& match) {
-    for (Link node(core_->first.get()); node; node = Link(node->next.get())) {
-      if (!match(node->fact)) continue;
-      if (node->removed) return std::nullopt;  // the match emptied the table
-      Fact fact = node->fact;
-      core_->unlink(node.get());
-      return fact;
+    long long position;
+    {
+      // Held so that whatever the match does, the slot it looks at stays.
+      const std::shared_ptr<const Core> hold = core_;
+      const unsigned long long filling = core_->filling;
+      position = core_->live_from(core_->first_live);
+      while (position < core_->end() && !match(core_->at(position).fact))
+        position = core_->live_from(position + 1);
+      if (position >= core_->end()) return std::nullopt;
+      // The match emptied the table or removed the fact.
+      if (filling != core_->filling || core_->at(position).removed) return std::nullopt;
     }
-    return std::nullopt;
+    Fact fact = core_->at(position).fact;
+    core_->remove(position, walked());
+    return fact;
   }
   // Removes the first fact equal to the given one; an indexed table looks
   // only at the facts of its key.
@@ -397,10 +342,11 @@ class FactTable {
       return remove_first_match([&fact](const Fact& stored) { return stored == fact; });
     std::string key;
     core_->key_of(fact, key);
-    const Chain* chain = core_->chain_of(key);
-    for (Node* node = chain ? chain->first.get() : nullptr; node; node = node->key_next.get()) {
-      if (!(node->fact == fact)) continue;
-      core_->unlink(node);
+    const Positions* positions = core_->positions_of(key);
+    if (!positions) return std::nullopt;
+    for (const long long position : *positions) {
+      if (!(core_->at(position).fact == fact)) continue;
+      core_->remove(position, walked());
       return fact;
     }
     return std::nullopt;
@@ -414,12 +360,15 @@ class FactTable {
     return walk(std::move(match), true, std::move(key));
   }
   // Whether a fact with the key is in the table, at the cost of one lookup.
-  bool has_key(std::string_view key) const { return core_->chain_of(key) != nullptr; }
+  bool has_key(std::string_view key) const { return core_->positions_of(key) != nullptr; }
 
-  bool empty() const { return core_->size == 0; }
-  std::size_t size() const { return core_->size; }
+  bool empty() const { return core_->live == 0; }
+  std::size_t size() const { return core_->live; }
 
  private:
+  // Whether a walk of the table may be open.
+  bool walked() const { return core_.use_count() > 1; }
+
   Walk walk(Match match, bool keyed, std::string key) const {
     return Walk(
         std::make_shared<const Route>(Route{core_, std::move(match), keyed, std::move(key)}));

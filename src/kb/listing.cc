@@ -11,11 +11,6 @@
 namespace voq {
 namespace {
 
-void write_line(Console& console, const std::string& line) {
-  console.write_text(line);
-  console.new_line();
-}
-
 std::string rule_line(const VoqRecord& rule) {
   std::string line = std::string(voq_name) + "(";
   each_field(rule, [&line](const auto& field) {

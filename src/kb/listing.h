@@ -1,5 +1,7 @@
 // The listing of the rule set proper (rules, formulas, terminal and hypothesis
 // nodes) in a notation close to the rule file, without quotes.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 
 #include "kb/knowledge_base.h"

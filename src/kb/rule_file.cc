@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "kb/rule_file_layout.h"
+#include "runtime/cp437_letters.h"
 #include "runtime/files.h"
 #include "runtime/number_text.h"
 #include "runtime/text_encoding.h"
@@ -185,10 +186,6 @@ std::size_t saved_size(const KnowledgeBase& kb) {
     }
   });
   return size;
-}
-
-bool is_digit(char character) {
-  return character >= '0' && character <= '9';
 }
 
 // Whether the text starts as a number does: a digit or a point, after a
@@ -481,7 +478,7 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
 
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
   const auto file = read_text_file(file_name);
-  if (!file) return {LoadEnd::failed, 0, 0, {}};
+  if (!file) return {LoadEnd::nothing_lost, 0, 0, {}};
   kb.file_encoding = file->encoding;
   LineSource lines(file->text);
   FactReader reader;
@@ -490,13 +487,13 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
   for (std::string_view line; lines.next(line);) {
     ++number;
     if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
-    const LoadEnd end = nothing_lost(line, lines) ? LoadEnd::failed : LoadEnd::stopped;
+    const LoadEnd end = nothing_lost(line, lines) ? LoadEnd::nothing_lost : LoadEnd::stopped;
     return {end, number, 0, reader.flaw_text()};
   }
   if (file->stop_line != 0)  // a character the code page lacks
     return {LoadEnd::stopped, file->stop_line, file->stop_character,
             missing_character_text(file->stop_character)};
-  return {number > 0 ? LoadEnd::loaded : LoadEnd::failed, 0, 0, {}};
+  return {number > 0 ? LoadEnd::loaded : LoadEnd::nothing_lost, 0, 0, {}};
 }
 
 }  // namespace voq

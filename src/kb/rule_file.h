@@ -1,5 +1,33 @@
-// Rule files: the whole knowledge base as text, one fact per line in term
-// notation, tables in their numbering, CR LF line ends.
+// Rule files: the whole knowledge base as text.
+//
+// The format, read and written here and nowhere else:
+//   file  -> { fact line-end }          line-end: CR LF written; LF alone read too
+//   fact  -> "adjustflag"               (a table without fields)
+//          | name "(" field { "," field } ")"
+//   field -> text | real | "voq(" the eight fields of a rule ")"
+//   text  -> '"' { character | '\"' | '\\' | '\n' } '"'
+//   real  -> number text at most 11 significant digits: 0.8, -1, 1.E-11, 2.5E+09
+// The tables are written in their numbering (kb/rule_file_layout.h gives the names
+// and the fields of each in stored order):
+//   adjustflag
+//   convstack("(")                       token
+//   danswer("flu",0.8)                   hypothesis, certainty
+//   dbvoq("s","n","flu","pos","fever","dummy","dummy",0.8)
+//                                        kind, reversibility, conclusion, polarity1,
+//                                        premise1, polarity2, premise2, certainty
+//   definer("bmi","weight/(height*height)")   variable, expression
+//   evidence("fever",-1)                 condition, certainty
+//   hypothesis_node("flu")               text
+//   voq(...)                             the eight fields of dbvoq
+//   infer_summary(voq(...),0.5)          rule, certainty
+//   stackvalue(0)                        value
+//   tdbvoq(...)                          the eight fields of dbvoq
+//   terminal_node("fever")               text
+//   varvalue("w",80)                     variable, value
+// Texts are code page 437 inside; the file is code page 437 or UTF-8
+// (runtime/text_encoding.h) and is written back in the encoding it was read in.
+// A save that fails waits for a key; console reads pass through
+// (runtime/console.h).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -22,16 +50,17 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
 // How a load ended.
 enum class LoadEnd {
   loaded,  // the end of the file, after at least one fact
-  // Nothing is lost, or nothing was there: a missing or empty file, or a stop
-  // at a line from which on the file holds only blanks and line ends.
-  failed,
+  // Not a whole file of facts, yet nothing is lost: a missing or empty file,
+  // or a stop at a line from which on the file holds only blanks and line
+  // ends (the facts before it are loaded).
+  nothing_lost,
   // A stop at a line that is not a well-formed fact while the file holds more
   // than blanks from there on: those lines were not loaded.
   stopped,
 };
 
 struct LoadResult {
-  LoadEnd end = LoadEnd::failed;
+  LoadEnd end = LoadEnd::nothing_lost;
   std::size_t line = 0;  // the line that stopped the load, counted from 1; 0 if none
   // The character of that line that code page 437 lacks; 0 when the line
   // stopped the load by not being a well-formed fact.

@@ -3,6 +3,8 @@
 // the value stack in table stackvalue. Both stacks are knowledge-base tables,
 // so what a failed side leaves on them stays there (and is saved with the
 // other tables) until the stacks are cleared.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <optional>
 #include <string>

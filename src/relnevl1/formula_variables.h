@@ -1,6 +1,8 @@
 // Where the values of formula variables come from: the general purpose
 // formulas of table definer, substituted into a side before it is evaluated,
 // and the user, asked once per consultation with the answer kept in varvalue.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <optional>
 #include <string>

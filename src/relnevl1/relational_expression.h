@@ -1,6 +1,8 @@
 // Evaluation of a relational formula such as "weight / (height * height) >= 25":
 // both sides are evaluated as arithmetic expressions (asking the user for
 // the value of each variable not yet known) and then compared.
+// Where a function here reads its Console, what the read throws passes
+// through (runtime/console.h).
 #pragma once
 #include <optional>
 #include <string>

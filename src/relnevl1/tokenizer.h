@@ -1,23 +1,14 @@
-// The token level shared by every stage of formula evaluation: splitting a
-// formula text into names, numbers and single-character tokens, classifying
-// them, and marking the prefix minus as the operator "~".
+// The token level shared by every stage of formula evaluation: the tokens of
+// a formula text (next_token, runtime/text_tokens.h) classified, squeezed
+// together, and the prefix minus marked as the operator "~".
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "runtime/text_tokens.h"
+
 namespace voq {
-
-struct Token {
-  std::string text;
-  // The unread remainder of the same text, beginning directly after the
-  // token (blanks included). It views the caller's text.
-  std::string_view rest;
-};
-
-// The first token of the text; empty when the text holds nothing but blanks
-// (or is empty). A byte 0 ends the text.
-std::optional<Token> next_token(std::string_view text);
 
 // All tokens of the text, in order, with nothing between them.
 std::string squeeze_blanks(std::string_view text);

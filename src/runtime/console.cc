@@ -8,6 +8,11 @@
 
 namespace voq {
 
+void write_line(Console& console, std::string_view text) {
+  console.write_text(text);
+  console.new_line();
+}
+
 void write_integer(Console& console, long long value) {
   console.write_text(std::to_string(value));
 }

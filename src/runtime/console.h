@@ -13,8 +13,15 @@
 namespace voq {
 
 // Thrown by read_char and read_line when the key source has nothing left to
-// give (end of a key script, end of standard input). The program's entry turns
-// it into its exit status; dialogues never catch it.
+// give (end of a key script, end of standard input).
+//
+// What a read throws -- EndOfInput, or the refusal that a console may throw
+// from prepared_answer (the batch console's RefusedAnswer) -- is caught by no
+// dialogue, menu or evaluation: each says in its contract that it lets it
+// pass through unchanged, with the tables as they stood at that read. Only
+// those who own the console catch it: the shell's run (the exit status for a
+// script that ran out), the batch consultations and the rule tools (their
+// message).
 struct EndOfInput {};
 
 // The longest line that read_line takes.
@@ -64,6 +71,7 @@ class Console {
   // Answers given in advance, as a batch consultation's answers file gives
   // them. The subject is a condition's text, or "$" and a formula variable's
   // lower-case name. Empty: ask the user as usual. The screen console has none.
+  // A console that refuses to ask again throws its own exception here.
   virtual std::optional<std::string> prepared_answer(std::string_view /*subject*/) {
     return std::nullopt;
   }
@@ -76,8 +84,11 @@ class Console {
 
 // The line that answers a question about the subject: the prepared answer,
 // written at the cursor as if it had been typed, else read_line. Empty on Esc.
+// Console reads pass through.
 std::optional<std::string> read_answer(Console& console, std::string_view subject);
 
+// Writes the text at the cursor, then moves to the start of the next line.
+void write_line(Console& console, std::string_view text);
 // Writes a whole number at the cursor.
 void write_integer(Console& console, long long value);
 // Writes number_text of the value at the cursor.

@@ -121,7 +121,7 @@ wchar_t glyph(unsigned char character) {
 }
 
 // The text cut into lines of at most width characters, at blanks where it can.
-void write_wrapped(std::string_view text, int width) {
+void draw_from_top_cut_at_blanks(std::string_view text, int width) {
   if (width < 1) return;
   int row = 0;
   while (!text.empty() && row < LINES) {
@@ -245,7 +245,7 @@ void CursesTerminal::redraw() {
   drawn_valid_ = false;
   if (is_too_small()) {
     curs_set(0);
-    write_wrapped(too_small_message, COLS);
+    draw_from_top_cut_at_blanks(too_small_message, COLS);
   } else {
     curs_set(1);
     draw_changed_cells();

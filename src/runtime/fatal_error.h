@@ -1,6 +1,10 @@
-// The one exception type of the program: a fatal run-time error. It is thrown
-// where the fault is found and caught only by the program's entry, which shows
-// the number and message and then "Program interrupted".
+// A fatal run-time error: a window or field outside the screen, a window not
+// open, a terminal that cannot be used, memory run out during the shell's
+// run. It is thrown where the fault is found and caught once, by main, which
+// shows the number and message and then "Program interrupted"; the shell's
+// run gives the terminal back as the error leaves it. The other exceptions of
+// the program are ConsultationStopped (infer/consultation_stopped.h) and what
+// console reads throw (runtime/console.h).
 #pragma once
 #include <stdexcept>
 #include <string>

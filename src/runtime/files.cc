@@ -84,21 +84,12 @@ bool write_with_crlf_line_ends(FileReplacement& file, std::string_view text) {
   return true;
 }
 
-// The bytes as stored, for the backup; empty when the file cannot be read.
-std::optional<std::string> stored_bytes(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return bytes;
-}
-
 // The previous version of an existing file, kept as NAME.bak with the same
 // mode (a private file keeps a private backup); true when there is none.
 bool keep_backup(const std::string& name) {
   struct stat status {};
   if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
-  const auto bytes = stored_bytes(name);
+  const auto bytes = read_bytes(name);
   return bytes && !replace_file(name + ".bak", *bytes, status.st_mode & 07777);
 }
 
@@ -111,15 +102,20 @@ void show_cannot_create(Console& console, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> read_file(const std::string& name) {
+std::optional<std::string> read_bytes(const std::string& name) {
   // A directory opens as a stream that reads as empty; it is no file to read.
   std::error_code error;
   if (std::filesystem::is_directory(name, error)) return std::nullopt;
   std::ifstream file(name, std::ios::binary);
   if (!file) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) return std::nullopt;
-  std::erase(text, '\r');
+  return bytes;
+}
+
+std::optional<std::string> read_file(const std::string& name) {
+  auto text = read_bytes(name);
+  if (text) std::erase(*text, '\r');
   return text;
 }
 

@@ -11,6 +11,9 @@ namespace voq {
 
 class Console;
 
+// The whole file as stored; empty when it cannot be opened or read, or is a
+// directory (no message).
+std::optional<std::string> read_bytes(const std::string& name);
 // The whole file with its carriage returns removed; empty when the file
 // cannot be opened or read (no message).
 std::optional<std::string> read_file(const std::string& name);
@@ -81,7 +84,8 @@ std::optional<std::string> replace_file(const std::string& name, std::string_vie
 // through a FileReplacement. An existing file is kept first as NAME.bak (one
 // generation, written the same way), so no save loses a stored file. When
 // either cannot be written, says so in the current window naming that file,
-// waits for a key, and returns false; the old file is then as it was.
+// waits for a key, and returns false; the old file is then as it was. Console
+// reads pass through (runtime/console.h).
 bool write_file(Console& console, const std::string& name, std::string_view text);
 
 // Makes a write beyond the file-size limit fail like a full disk instead of

@@ -6,6 +6,7 @@
 
 #include "runtime/console.h"
 #include "runtime/cp437.h"
+#include "runtime/cp437_letters.h"
 #include "runtime/snapshot_display.h"
 
 namespace voq {
@@ -30,14 +31,14 @@ std::optional<ScriptStep> take_named_key(std::string_view& script) {
 
 bool is_ascii_letter_or_digit(char character) {
   return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-         (character >= '0' && character <= '9');
+         is_digit(character);
 }
 
 // What looks like a key name but is none: "<", a letter, letters or digits,
 // ">". Such a name is a typing error, not the characters of a line.
 std::optional<std::string_view> unknown_key_name(std::string_view script) {
   if (script.size() < 3 || script[0] != '<' || !is_ascii_letter_or_digit(script[1]) ||
-      (script[1] >= '0' && script[1] <= '9'))
+      is_digit(script[1]))
     return std::nullopt;
   std::size_t end = 1;
   while (end < script.size() && is_ascii_letter_or_digit(script[end])) ++end;

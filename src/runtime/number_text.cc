@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/cp437_letters.h"
+
 namespace voq {
 namespace {
 
 constexpr int significant_digits = 11;
-
-bool is_digit(char character) {
-  return character >= '0' && character <= '9';
-}
 
 // Skips digits from position; returns how many there were.
 std::size_t skip_digits(std::string_view text, std::size_t& position) {
@@ -76,56 +74,6 @@ std::string exponent_form(const Decimal& decimal) {
 }
 
 }  // namespace
-
-bool is_lower_case_letter(unsigned char character) {
-  if (character >= 'a' && character <= 'z') return true;
-  if (character >= 129 && character <= 141) return true;
-  switch (character) {
-    case 145:
-    case 147:
-    case 148:
-    case 149:
-    case 150:
-    case 151:
-    case 152:
-    case 155:
-    case 159:
-    case 160:
-    case 161:
-    case 162:
-    case 163:
-    case 164:
-    case 166:
-    case 169:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool is_upper_case_letter(unsigned char character) {
-  if (character >= 'A' && character <= 'Z') return true;
-  switch (character) {
-    case 142:
-    case 143:
-    case 144:
-    case 146:
-    case 153:
-    case 154:
-    case 157:
-    case 158:
-    case 165:
-    case 167:
-    case 170:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool is_letter(unsigned char character) {
-  return is_lower_case_letter(character) || is_upper_case_letter(character);
-}
 
 bool is_name_text(std::string_view text) {
   if (text.empty() || !is_letter(static_cast<unsigned char>(text.front()))) return false;

@@ -9,10 +9,6 @@ namespace voq {
 // A letter (code page 437 letter classes included) followed by letters,
 // digits or underscores. The empty text is not a name text.
 bool is_name_text(std::string_view text);
-// Letter classes of code page 437, byte for byte.
-bool is_lower_case_letter(unsigned char character);
-bool is_upper_case_letter(unsigned char character);
-bool is_letter(unsigned char character);
 
 // The value of a number as a user types it; empty when the text is not one.
 std::optional<double> number_value(std::string_view text);

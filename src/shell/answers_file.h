@@ -28,7 +28,8 @@ struct PreparedAnswer {
 struct AnswerSubject {
   bool variable = false;
   std::string text;
-  auto operator<=>(const AnswerSubject&) const = default;
+  // clang-tidy takes the 0 that a defaulted <=> compares with for a null pointer.
+  auto operator<=>(const AnswerSubject&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 struct AnswerSubjectHash {

@@ -17,8 +17,10 @@
 
 namespace voq {
 
-// Thrown when a question is asked again after it refused the last answer
-// that the file gave it.
+// Thrown by prepared_answer when a question is asked again after it refused
+// the last answer that the file gave it. It passes through the evaluation as
+// every console read does (runtime/console.h); the batch consultations that
+// own the console turn it into their message.
 struct RefusedAnswer {
   std::string subject;
   PreparedAnswer answer;

@@ -212,16 +212,34 @@ nlohmann::ordered_json consultation_document(
   return document;
 }
 
-std::string json_document(const Outcome& outcome, const std::vector<std::string>* differences) {
+// The explanation member is written one hypothesis at a time, each on a
+// line of its own without indentation: as one JSON value, the explanation of
+// a large consultation would take many times the memory of its text, and
+// indented by depth it would grow with the square of the depth.
+void write_explanation_member(std::ostream& out, const std::vector<NodeExplanation>& explanations) {
+  out << ",\n  \"explanation\": [";
+  for (std::size_t index = 0; index < explanations.size(); ++index)
+    out << (index == 0 ? "\n    " : ",\n    ") << node_explanation_json(explanations[index]).dump();
+  out << (explanations.empty() ? "]" : "\n  ]");
+}
+
+void write_json_document(std::ostream& out, const Outcome& outcome,
+                         const std::vector<std::string>* differences) {
   nlohmann::ordered_json document = consultation_document(*outcome.kb, outcome.answers_used);
   if (differences) {
     document["differences"] = nlohmann::ordered_json::array();
     for (const std::string& line : *differences)
       document["differences"].push_back(cp437_to_utf8(line));
   }
-  if (outcome.explanation)
-    document["explanation"] = explanation_json(outcome.explanation->explanations());
-  return document.dump(2) + "\n";
+  std::string text = document.dump(2);
+  if (!outcome.explanation) {
+    out << text << "\n";
+    return;
+  }
+  text.resize(text.size() - 2);  // the closing "\n}", written after the member
+  out << text;
+  write_explanation_member(out, outcome.explanation->explanations());
+  out << "\n}\n";
 }
 
 // Every answer given, refused ones included, to standard output for "-" or
@@ -272,7 +290,7 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
   std::optional<std::vector<std::string>> differences;
   if (inputs.expected) differences = result_differences(*inputs.expected, outcome.results);
   if (options.json)
-    out << json_document(outcome, differences ? &*differences : nullptr);
+    write_json_document(out, outcome, differences ? &*differences : nullptr);
   else if (differences)
     write_lines(out, *differences);
   else
@@ -296,7 +314,7 @@ class LeftToExit {
   ~LeftToExit() {
     if (!left_) return;
     kb_left_to_exit = outcome_.kb.release();
-    inputs_left_to_exit = new InputsReading(std::move(reading_));
+    inputs_left_to_exit = std::make_unique<InputsReading>(std::move(reading_)).release();
   }
 
  private:
@@ -313,7 +331,7 @@ ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
   kb.clear_formula_stacks();
   using Reason = ConsultationEnd::Reason;
   try {
-    if (auto stop = evaluate_hypotheses_to_end(kb, console, observer))
+    if (auto stop = evaluate_hypotheses_or_stop(kb, console, observer))
       return {Reason::stopped, {}, {}, std::move(*stop)};
   } catch (const RefusedAnswer& refused) {
     return {Reason::refused, refused.subject, refused.answer, {}};

@@ -52,8 +52,14 @@ void add_steps(Json& json, const ApplicationExplanation& application) {
   if (const auto dropped = why_dropped(application)) json["dropped"] = cp437_to_utf8(*dropped);
 }
 
-Json application_json(const ApplicationExplanation& application) {
-  Json json = {{"rule", rule_json(*application.rule)}, {"premises", Json::array()}};
+// Members are added one by one: a value in a braced list is copied, and an
+// explanation can hold millions of them.
+// The recursion goes as deep as the tree, at most explained_depth nodes.
+Json application_json(  // NOLINT(misc-no-recursion)
+    const ApplicationExplanation& application) {
+  Json json;
+  json["rule"] = rule_json(*application.rule);
+  json["premises"] = Json::array();
   for (const NodeExplanation& premise : application.premises)
     json["premises"].push_back(node_json(premise));
   if (application.formula) json["formula"] = formula_json(*application.formula);
@@ -66,10 +72,12 @@ Json application_json(const ApplicationExplanation& application) {
   return json;
 }
 
-Json node_json(const NodeExplanation& node) {
-  Json json = {{"node", cp437_to_utf8(node.text)},
-               {"certainty", optional_certainty(node.certainty)},
-               {"applications", Json::array()}};
+Json node_json(const NodeExplanation& node) {  // NOLINT(misc-no-recursion)
+  Json json;
+  json["node"] = cp437_to_utf8(node.text);
+  json["certainty"] = optional_certainty(node.certainty);
+  json["applications"] = Json::array();
+  if (node.left_out) json["left_out"] = true;
   for (const ApplicationExplanation& application : node.applications)
     json["applications"].push_back(application_json(application));
   if (node.answer)
@@ -91,20 +99,20 @@ double shown_certainty(double certainty) {
 }
 
 nlohmann::ordered_json rule_json(const VoqRecord& rule) {
-  return {{"kind", cp437_to_utf8(rule.kind)},
-          {"reversibility", cp437_to_utf8(rule.reversibility)},
-          {"conclusion", cp437_to_utf8(rule.conclusion)},
-          {"polarity1", cp437_to_utf8(rule.polarity1)},
-          {"premise1", cp437_to_utf8(rule.premise1)},
-          {"polarity2", cp437_to_utf8(rule.polarity2)},
-          {"premise2", cp437_to_utf8(rule.premise2)},
-          {"certainty", shown_certainty(rule.certainty)}};
+  Json json;
+  json["kind"] = cp437_to_utf8(rule.kind);
+  json["reversibility"] = cp437_to_utf8(rule.reversibility);
+  json["conclusion"] = cp437_to_utf8(rule.conclusion);
+  json["polarity1"] = cp437_to_utf8(rule.polarity1);
+  json["premise1"] = cp437_to_utf8(rule.premise1);
+  json["polarity2"] = cp437_to_utf8(rule.polarity2);
+  json["premise2"] = cp437_to_utf8(rule.premise2);
+  json["certainty"] = shown_certainty(rule.certainty);
+  return json;
 }
 
-nlohmann::ordered_json explanation_json(const std::vector<NodeExplanation>& explanations) {
-  Json json = Json::array();
-  for (const NodeExplanation& node : explanations) json.push_back(node_json(node));
-  return json;
+nlohmann::ordered_json node_explanation_json(const NodeExplanation& explanation) {
+  return node_json(explanation);
 }
 
 }  // namespace voq

@@ -16,11 +16,12 @@ double shown_certainty(double certainty);
 // The eight fields of a rule record.
 nlohmann::ordered_json rule_json(const VoqRecord& rule);
 
-// One object per explanation: node, certainty (null when none), the
+// The object of one explanation: node, certainty (null when none), the
 // applications, the answer of a terminal node, the combination steps and,
-// without a certainty, why_not. Each application: rule, premises (nodes),
+// without a certainty, why_not; left_out true where the tree stops at its
+// depth bound. Each application: rule, premises (nodes),
 // formula (sides, operator, value), and either signs, signed_premises,
 // tested, factor and contribution, or why_not.
-nlohmann::ordered_json explanation_json(const std::vector<NodeExplanation>& explanations);
+nlohmann::ordered_json node_explanation_json(const NodeExplanation& explanation);
 
 }  // namespace voq

@@ -154,7 +154,9 @@ void add_contribution(Lines& lines, int indentation, const ApplicationExplanatio
 
 void add_node(Lines& lines, int indentation, const NodeExplanation& node);
 
-void add_application(Lines& lines, int indentation, const ApplicationExplanation& application) {
+// The recursion goes as deep as the tree, at most explained_depth nodes.
+void add_application(  // NOLINT(misc-no-recursion)
+    Lines& lines, int indentation, const ApplicationExplanation& application) {
   lines.add(indentation, rule_line(*application.rule));
   const int inner = indentation + indentation_step;
   for (const NodeExplanation& premise : application.premises) add_node(lines, inner, premise);
@@ -165,9 +167,12 @@ void add_application(Lines& lines, int indentation, const ApplicationExplanation
     add_contribution(lines, inner, application);
 }
 
-void add_node(Lines& lines, int indentation, const NodeExplanation& node) {
+void add_node(Lines& lines, int indentation,  // NOLINT(misc-no-recursion)
+              const NodeExplanation& node) {
   lines.add(indentation, node_line(node));
   const int inner = indentation + indentation_step;
+  if (node.left_out)
+    lines.add(inner, "how: left out, deeper than " + std::to_string(explained_depth) + " levels");
   for (const ApplicationExplanation& application : node.applications)
     add_application(lines, inner, application);
   if (node.answer)

@@ -51,30 +51,37 @@ void show_fatal_error(const FatalError& fault) {
   std::cerr << "Error " << fault.number() << ": " << fault.what() << "\nProgram interrupted\n";
 }
 
+// Calls the function when it goes out of scope, however the scope is left.
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(const std::function<void()>& call) : call_(call) {}
+  ~AtScopeEnd() { call_(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+ private:
+  const std::function<void()>& call_;
+};
+
 // Runs the main loop to its end and gives the exit status. finish is called
-// first whatever the end, so the terminal is given back before a fatal
-// error's message is written.
+// whatever the end, so the terminal is given back before main shows a fatal
+// error; running out of memory in the loop is such an error.
 int run_shell(Services& services, const std::string& rule_file,
               const std::function<void()>& finish) {
+  const AtScopeEnd finishing(finish);
   try {
     main_goal(services, rule_file);
-    finish();
     return ended_from_menu;
   } catch (const EndOfInput&) {
-    finish();
     return keys_exhausted;
-  } catch (const FatalError& fault) {
-    finish();
-    show_fatal_error(fault);
-    return fatal_error_status;
   } catch (const std::bad_alloc&) {
-    finish();
-    show_fatal_error(FatalError(out_of_memory, "Not enough memory"));
-    return fatal_error_status;
+    throw FatalError(out_of_memory, "Not enough memory");
   }
 }
 
-int run_script(KeyScript script, std::ostream& screens, const ShellOptions& options) {
+// write_out is called after the last snapshot, however the run ends.
+int run_script(KeyScript script, std::ostream& screens, const ShellOptions& options,
+               const std::function<void()>& write_out) {
   SnapshotDisplay display(screens, options.attributes);
   ScriptKeySource keys(std::move(script), display);
   ScreenConsole console(keys, display);
@@ -85,6 +92,7 @@ int run_script(KeyScript script, std::ostream& screens, const ShellOptions& opti
   return run_shell(services, options.rule_file, [&] {
     console.show();
     display.write_final();
+    write_out();
   });
 }
 
@@ -123,17 +131,21 @@ int run_scripted(const ShellOptions& options) {
   std::optional<ReplacementStream> screens_stream;
   if (screens_file) screens_stream.emplace(*screens_file);
   std::ostream& screens = screens_stream ? *screens_stream : std::cout;
-  const int status = run_script(std::move(std::get<KeyScript>(parsed)), screens, options);
   // The snapshots are the session's result: one that cannot be written
   // fails the run.
-  const bool written = screens.flush() && (!screens_file || screens_file->commit());
-  if (written) return status;
-  if (screens_file)
-    std::cerr << "voq: cannot write " << options.screens_file << ": " << screens_file->reason()
-              << "\n";
-  else
-    std::cerr << "voq: cannot write the screens to standard output\n";
-  return fatal_error_status;
+  bool written = false;
+  const auto write_out = [&] {
+    written = screens.flush() && (!screens_file || screens_file->commit());
+    if (written) return;
+    if (screens_file)
+      std::cerr << "voq: cannot write " << options.screens_file << ": " << screens_file->reason()
+                << "\n";
+    else
+      std::cerr << "voq: cannot write the screens to standard output\n";
+  };
+  const int status =
+      run_script(std::move(std::get<KeyScript>(parsed)), screens, options, write_out);
+  return written ? status : fatal_error_status;
 }
 
 // The shell itself, once the rule file named at the start is known to be
@@ -320,7 +332,7 @@ int main(int argc, char** argv) {
   fail_writes_past_size_limit();
   try {
     return program();
-  } catch (const FatalError& fault) {  // the terminal could not be used
+  } catch (const FatalError& fault) {  // the one place a fatal error is caught
     show_fatal_error(fault);
     return fatal_error_status;
   } catch (const std::bad_alloc&) {  // before or after a session or batch command

@@ -42,7 +42,7 @@ std::optional<std::string> consult(KnowledgeBase& kb, const AnswersFile& answers
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
   try {
-    return evaluate_hypotheses_to_end(kb, console);
+    return evaluate_hypotheses_or_stop(kb, console);
   } catch (const RefusedAnswer& refused) {
     return answers_file + ", line " + std::to_string(refused.answer.line) + ": the answer " +
            refused.answer.answer + " was refused by the question about " + refused.subject;
@@ -122,9 +122,8 @@ CertaintiesReading consultation_certainties(const std::string& rules_file,
   if (!answers.answers) return {std::nullopt, answers.error};
   KnowledgeBase kb;
   const LoadResult load = load_tables(kb, rules_file);
-  if (load.end == LoadEnd::stopped)
-    return {std::nullopt,
-            "the load of " + rules_file + " stops at line " + std::to_string(load.line)};
+  if (const auto malformed = malformed_line(load))
+    return {std::nullopt, stopped_load_text(rules_file, *malformed)};
   return consultation_certainties(kb, *answers.answers, answers_file, model);
 }
 

@@ -96,15 +96,24 @@ RuleModel rule_model_of(const KnowledgeBase& kb) {
   return model_of(kb, {});
 }
 
+std::string stopped_load_text(const std::string& file_name, const MalformedLine& malformed) {
+  return file_name + ", line " + std::to_string(malformed.line) + ": " + malformed.reason +
+         "; the load stops there";
+}
+
+std::optional<MalformedLine> malformed_line(const LoadResult& load) {
+  if (load.end != LoadEnd::stopped) return std::nullopt;
+  return MalformedLine{load.line, malformed_reason(load)};
+}
+
 std::optional<RuleModel> read_rule_model(const std::string& file_name) {
   const auto text = read_file(file_name);
   if (!text) return std::nullopt;
   KnowledgeBase kb;
   const LoadResult load = load_tables(kb, file_name);
   RuleModel model = model_of(kb, lines_of_tables(*text, load.line));
-  if (load.end == LoadEnd::stopped)
-    model.malformed = MalformedLine{load.line, malformed_reason(load)};
-  model.empty_file = load.end == LoadEnd::failed && load.line <= 1;
+  model.malformed = malformed_line(load);
+  model.empty_file = load.end == LoadEnd::nothing_lost && load.line <= 1;
   return model;
 }
 

@@ -39,6 +39,14 @@ struct MalformedLine {
   std::string reason;
 };
 
+// "FILE, line N: what is wrong; the load stops there".
+std::string stopped_load_text(const std::string& file_name, const MalformedLine& malformed);
+
+struct LoadResult;
+// The line that stopped the load and what is wrong in it; empty when the
+// load lost nothing.
+std::optional<MalformedLine> malformed_line(const LoadResult& load);
+
 struct RuleModel {
   std::vector<Implication> implications;  // file order
   std::vector<NodeLine> terminals;

@@ -75,9 +75,7 @@ Network network_of(const NetworkOptions& options, std::ostream& messages,
   if (!reading.model) return fail(tool_usage_error, reading.error);
   network.model = std::move(*reading.model);
   if (network.model.malformed)
-    return fail(tool_found_error, options.rules_file + ", line " +
-                                      std::to_string(network.model.malformed->line) + ": " +
-                                      network.model.malformed->reason + "; the load stops there");
+    return fail(tool_found_error, stopped_load_text(options.rules_file, *network.model.malformed));
   if (options.answers_file.empty()) return network;
   if (std::string reason = unreadable_reason(options.answers_file); !reason.empty())
     return fail(tool_usage_error, "cannot read " + options.answers_file + ": " + reason);

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+
+#include "runtime/files.h"
 
 namespace voq {
 namespace {
@@ -15,11 +15,7 @@ namespace {
 std::optional<std::string> file_bytes(const std::string& name) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return bytes;
+  return read_bytes(name);
 }
 
 // A copy of the bytes in a new file of the temporary folder that only this

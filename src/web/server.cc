@@ -4,14 +4,15 @@
 
 #include <httplib.h>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <thread>
 #include <variant>
@@ -123,6 +124,13 @@ std::string capitalised(std::string text) {
   return text;
 }
 
+// A whole consultation replayed from a request's answers, in a knowledge base
+// of its own.
+struct Replayed {
+  std::unique_ptr<KnowledgeBase> kb;
+  Replay replay;
+};
+
 class Site {
  public:
   Site(const RuleSetSnapshot& rules, std::string name) : rules_(rules), name_(std::move(name)) {}
@@ -138,6 +146,7 @@ class Site {
   Reply answered(KnowledgeBase& kb, const ConsultRequest& request, const Replay& before);
   ConsultationNetwork network_of(const Replay& replay);
   ConsultationExplanation explanations_of(const Replay& replay);
+  std::variant<Replayed, Reply> replayed_request(const httplib::Request& http_request);
 
   const RuleSetSnapshot& rules_;
   std::string name_;
@@ -221,23 +230,29 @@ Reply Site::consult(const httplib::Request& http_request) {
   return page_of(*kb, before, request.why, request.how);
 }
 
-Reply Site::answers(const httplib::Request& http_request) {
+// The request's answers replayed without a why walk; the reply to send
+// instead when the request is malformed or its answers do not fit the rule set.
+std::variant<Replayed, Reply> Site::replayed_request(const httplib::Request& http_request) {
   auto reading = consult_request(http_request);
   if (auto* message = std::get_if<std::string>(&reading)) return bad_request(*message);
   const ConsultRequest& request = std::get<ConsultRequest>(reading);
-  const auto kb = rules_.loaded();
-  const Replay replayed = replay(*kb, request.answers, 0);
-  if (const auto fault = state_fault(replayed, request.answers)) return bad_request(*fault);
+  Replayed replayed{rules_.loaded(), {}};
+  replayed.replay = replay(*replayed.kb, request.answers, 0);
+  if (const auto fault = state_fault(replayed.replay, request.answers)) return bad_request(*fault);
+  return replayed;
+}
+
+Reply Site::answers(const httplib::Request& http_request) {
+  auto reading = replayed_request(http_request);
+  if (auto* reply = std::get_if<Reply>(&reading)) return std::move(*reply);
+  const Replay& replayed = std::get<Replayed>(reading).replay;
   return {200, state_text(replayed.answers_used), text_type, name_ + ".answers"};
 }
 
 Reply Site::json(const httplib::Request& http_request) {
-  auto reading = consult_request(http_request);
-  if (auto* message = std::get_if<std::string>(&reading)) return bad_request(*message);
-  const ConsultRequest& request = std::get<ConsultRequest>(reading);
-  const auto kb = rules_.loaded();
-  const Replay replayed = replay(*kb, request.answers, 0);
-  if (const auto fault = state_fault(replayed, request.answers)) return bad_request(*fault);
+  auto reading = replayed_request(http_request);
+  if (auto* reply = std::get_if<Reply>(&reading)) return std::move(*reply);
+  const auto& [kb, replayed] = std::get<Replayed>(reading);
   using Reason = ConsultationEnd::Reason;
   if (replayed.end.reason == Reason::unanswered)
     return bad_request("the consultation is not finished: no answer for the question about \"" +
@@ -275,7 +290,8 @@ httplib::Server::HandlerResponse short_error(const httplib::Request&, httplib::R
   return httplib::Server::HandlerResponse::Handled;
 }
 
-void internal_error(const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+void internal_error(const httplib::Request&, httplib::Response& response,
+                    const std::exception_ptr&) {
   response.status = 500;
   response.set_content("500 Internal Server Error: the page could not be made\n", text_type);
 }
@@ -285,8 +301,9 @@ void add_routes(httplib::Server& server, const std::shared_ptr<Site>& site) {
   const std::pair<const char*, Handler> forms[] = {
       {path::consult, &Site::consult}, {path::answers, &Site::answers}, {path::json, &Site::json}};
   for (const auto& [pattern, handler] : forms) {
-    auto serve = [site, handler](const httplib::Request& request, httplib::Response& response) {
-      send(response, ((*site).*handler)(request));
+    auto serve = [site, member = handler](const httplib::Request& request,
+                                          httplib::Response& response) {
+      send(response, ((*site).*member)(request));
     };
     server.Get(pattern, serve);
     server.Post(pattern, serve);

@@ -6,15 +6,8 @@
 set -u
 
 voq=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/voq-command-line.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failed=0
-fail() {
-  echo "$case_name: $*"
-  failed=1
-}
+# shellcheck source=../support/case_checks.sh
+. "$(dirname "$0")/../support/case_checks.sh" voq-command-line
 
 # Keys for "End this program.": nine times Down, then Enter.
 end_keys='<Down><Down><Down><Down><Down><Down><Down><Down><Down>

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "runtime/plain_console.h"
+#include "support/rule_set_facts.h"
 #include "support/table_facts.h"
 
 namespace voq {
@@ -24,14 +25,8 @@ std::string result(const std::string& hypothesis, const std::string& certainty) 
          how_prompt + "c\n";
 }
 
-class Consultation : public testing::Test {
+class Consultation : public testing::Test, protected RuleSetFacts {
  protected:
-  void hypothesis(const std::string& text) { kb.hypothesis_node.add_end({text}); }
-  void terminal(const std::string& text) { kb.terminal_node.add_end({text}); }
-  void simple(const std::string& conclusion, const std::string& premise, double certainty,
-              const std::string& reversibility = "r") {
-    kb.voq.add_end({"s", reversibility, conclusion, "pos", premise, "dummy", "dummy", certainty});
-  }
   // One run as the menu starts it: fresh consultation tables, rule set kept.
   std::string run(const std::string& keys) {
     input.str(keys);
@@ -43,7 +38,6 @@ class Consultation : public testing::Test {
     return output.str();
   }
   std::vector<Danswer> danswer() const { return facts(kb.danswer); }
-  KnowledgeBase kb;
   std::istringstream input;
   std::ostringstream output;
   PlainConsole console{input, output};

@@ -10,30 +10,14 @@
 
 #include "infer/consultation_stopped.h"
 #include "runtime/plain_console.h"
+#include "support/rule_set_facts.h"
 #include "support/table_facts.h"
 
 namespace voq {
 namespace {
 
-class GoalEvaluation : public testing::Test {
+class GoalEvaluation : public testing::Test, protected RuleSetFacts {
  protected:
-  void terminal(const std::string& text) { kb.terminal_node.add_end({text}); }
-  void simple(const std::string& conclusion, const std::string& premise, double certainty,
-              const std::string& reversibility = "r", const std::string& polarity = "pos") {
-    kb.voq.add_end(
-        {"s", reversibility, conclusion, polarity, premise, "dummy", "dummy", certainty});
-  }
-  void both(const std::string& conclusion, const std::string& premise1, const std::string& premise2,
-            double certainty, const std::string& reversibility = "r") {
-    kb.voq.add_end({"a", reversibility, conclusion, "pos", premise1, "pos", premise2, certainty});
-  }
-  void either(const std::string& conclusion, const std::string& premise1,
-              const std::string& premise2, double certainty) {
-    kb.voq.add_end({"o", "r", conclusion, "pos", premise1, "pos", premise2, certainty});
-  }
-  void formula(const std::string& conclusion, const std::string& text, double certainty) {
-    kb.voq.add_end({"f", "r", conclusion, "pos", text, "dummy", "dummy", certainty});
-  }
   // Evaluates the node with the answers typed in order, one a line.
   std::optional<double> evaluate(const std::string& node, const std::string& keys = "") {
     input.str(keys);
@@ -77,7 +61,6 @@ class GoalEvaluation : public testing::Test {
     return "not stopped";
   }
 
-  KnowledgeBase kb;
   std::istringstream input;
   std::ostringstream output;
   PlainConsole console{input, output};

@@ -324,6 +324,23 @@ TEST(FactTable, AnIteratorThatOutlivesItsTableCanTakeAnotherWalk) {
   EXPECT_TRUE(it == other.each().end());
 }
 
+// The compiled rule network keeps the addresses of the rule facts.
+TEST(FactTable, AFactInTheTableNeverMovesWhateverIsAddedOrRemovedAroundIt) {
+  Table table(key_of);
+  table.add_end({"k", "kept"});
+  const Item* kept = &*table.each().begin();
+  for (int index = 0; index < 5000; ++index) {
+    table.add_front({"k", "front " + std::to_string(index)});
+    table.add_end({"k", "end " + std::to_string(index)});
+    if (index % 3 == 0) table.remove_first_equal({"k", "front " + std::to_string(index)});
+  }
+  while (table.remove_first_match([](const Item& item) { return item.name != "kept"; })) {
+  }
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(&*table.each().begin(), kept);
+  EXPECT_EQ(kept->name, "kept");
+}
+
 constexpr int many = 1'000'000;
 
 TEST(FactTable, AMillionFactsAreDestroyedWithoutRecursion) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kb/vocabulary.h"
+#include "support/every_table.h"
 
 namespace voq {
 namespace {
@@ -99,22 +100,6 @@ TEST(KnowledgeBase, VariablesAndSummariesAreFoundByTheirKeys) {
   std::vector<double> certainties;
   for (const InferSummary& fact : kb.infer_summary_of("flu")) certainties.push_back(fact.certainty);
   EXPECT_EQ(certainties, (std::vector<double>{0.8, 0.3}));
-}
-
-void fill_every_table(KnowledgeBase& kb) {
-  kb.adjustflag.add_front({});
-  kb.convstack.add_front({"+"});
-  kb.danswer.add_end({"flu", 0.8});
-  kb.dbvoq.add_front(rule("s", "flu", "fever"));
-  kb.definer.add_end({"bmi", "w"});
-  kb.evidence.add_front({"fever", 1});
-  kb.hypothesis_node.add_end({"flu"});
-  kb.voq.add_end(rule("s", "flu", "fever"));
-  kb.infer_summary.add_end({rule("s", "flu", "fever"), 0.8});
-  kb.stackvalue.add_front({1});
-  kb.tdbvoq.add_front(rule("s", "flu", "fever"));
-  kb.terminal_node.add_end({"fever"});
-  kb.varvalue.add_end({"w", 80});
 }
 
 // The sizes of the thirteen tables in their numbering.

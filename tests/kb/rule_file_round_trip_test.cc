@@ -13,6 +13,7 @@
 
 #include "kb/rule_file.h"
 #include "runtime/plain_console.h"
+#include "support/every_table.h"
 #include "support/scratch_directory.h"
 #include "support/table_facts.h"
 
@@ -84,22 +85,6 @@ class RandomTables {
 
   std::mt19937_64 random_;
 };
-
-void expect_same_tables(const KnowledgeBase& actual, const KnowledgeBase& expected) {
-  EXPECT_EQ(actual.adjustflag.size(), expected.adjustflag.size());
-  EXPECT_EQ(facts(actual.convstack), facts(expected.convstack));
-  EXPECT_EQ(facts(actual.danswer), facts(expected.danswer));
-  EXPECT_EQ(facts(actual.dbvoq), facts(expected.dbvoq));
-  EXPECT_EQ(facts(actual.definer), facts(expected.definer));
-  EXPECT_EQ(facts(actual.evidence), facts(expected.evidence));
-  EXPECT_EQ(facts(actual.hypothesis_node), facts(expected.hypothesis_node));
-  EXPECT_EQ(facts(actual.voq), facts(expected.voq));
-  EXPECT_EQ(facts(actual.infer_summary), facts(expected.infer_summary));
-  EXPECT_EQ(facts(actual.stackvalue), facts(expected.stackvalue));
-  EXPECT_EQ(facts(actual.tdbvoq), facts(expected.tdbvoq));
-  EXPECT_EQ(facts(actual.terminal_node), facts(expected.terminal_node));
-  EXPECT_EQ(facts(actual.varvalue), facts(expected.varvalue));
-}
 
 // The reals of a loaded table against those saved: the value at eleven
 // digits, so within a relative 1e-10 (subnormals have fewer digits of their

@@ -3,12 +3,10 @@
 #include "kb/rule_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,26 +14,12 @@
 
 #include "runtime/number_text.h"
 #include "runtime/plain_console.h"
+#include "support/every_table.h"
+#include "support/scratch_directory.h"
 #include "support/table_facts.h"
 
 namespace voq {
 namespace {
-
-void expect_same_tables(const KnowledgeBase& actual, const KnowledgeBase& expected) {
-  EXPECT_EQ(facts(actual.adjustflag).size(), facts(expected.adjustflag).size());
-  EXPECT_EQ(facts(actual.convstack), facts(expected.convstack));
-  EXPECT_EQ(facts(actual.danswer), facts(expected.danswer));
-  EXPECT_EQ(facts(actual.dbvoq), facts(expected.dbvoq));
-  EXPECT_EQ(facts(actual.definer), facts(expected.definer));
-  EXPECT_EQ(facts(actual.evidence), facts(expected.evidence));
-  EXPECT_EQ(facts(actual.hypothesis_node), facts(expected.hypothesis_node));
-  EXPECT_EQ(facts(actual.voq), facts(expected.voq));
-  EXPECT_EQ(facts(actual.infer_summary), facts(expected.infer_summary));
-  EXPECT_EQ(facts(actual.stackvalue), facts(expected.stackvalue));
-  EXPECT_EQ(facts(actual.tdbvoq), facts(expected.tdbvoq));
-  EXPECT_EQ(facts(actual.terminal_node), facts(expected.terminal_node));
-  EXPECT_EQ(facts(actual.varvalue), facts(expected.varvalue));
-}
 
 struct AwkwardReals {
   double third, tiny, large, negative_zero, whole;
@@ -63,11 +47,6 @@ void fill_every_table(KnowledgeBase& kb, const AwkwardReals& reals) {
   kb.varvalue.add_end({"w", 80});
 }
 
-std::string bytes_of(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::string outcome(const LoadResult& result) {
   const char* ends[] = {"loaded", "failed", "stopped"};
   return std::string(ends[static_cast<int>(result.end)]) + " at " + std::to_string(result.line);
@@ -75,15 +54,7 @@ std::string outcome(const LoadResult& result) {
 
 class RuleFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("voq_rule_file_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string path(const std::string& name) const { return (directory_ / name).string(); }
+  std::string path(const std::string& name) const { return (scratch_.path() / name).string(); }
   std::string write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
     return path(name);
@@ -103,7 +74,7 @@ class RuleFile : public ::testing::Test {
   PlainConsole console{keys, screen};
 
  private:
-  std::filesystem::path directory_;
+  ScratchDirectory scratch_{"voq_rule_file"};
 };
 
 const std::filesystem::path fixtures = VOQ_KB_FIXTURES;
@@ -112,7 +83,7 @@ TEST_F(RuleFile, SavesEveryTableByteForByteAsTheFixture) {
   KnowledgeBase kb;
   fill_every_table(kb, exact);
   ASSERT_TRUE(save(kb, "saved.rul"));
-  EXPECT_EQ(bytes_of(path("saved.rul")), bytes_of(fixtures / "every_table.rul"));
+  EXPECT_EQ(file_bytes(path("saved.rul")), file_bytes(fixtures / "every_table.rul"));
   EXPECT_EQ(screen.str(), "");
 }
 
@@ -123,7 +94,7 @@ TEST_F(RuleFile, LoadsTheFixtureBackIntoEveryTableAndSavesItIdentically) {
   fill_every_table(expected, as_saved);
   expect_same_tables(loaded, expected);
   ASSERT_TRUE(save(loaded, "again.rul"));
-  EXPECT_EQ(bytes_of(path("again.rul")), bytes_of(fixtures / "every_table.rul"));
+  EXPECT_EQ(file_bytes(path("again.rul")), file_bytes(fixtures / "every_table.rul"));
 }
 
 TEST_F(RuleFile, KeepsTableOrderAndDuplicatesThroughARoundTrip) {
@@ -141,7 +112,7 @@ TEST_F(RuleFile, KeepsTableOrderAndDuplicatesThroughARoundTrip) {
 TEST_F(RuleFile, AnEmptyKnowledgeBaseSavesAnEmptyFileThatLoadsNothing) {
   KnowledgeBase kb;
   ASSERT_TRUE(save(kb, "empty.rul"));
-  EXPECT_EQ(bytes_of(path("empty.rul")), "");
+  EXPECT_EQ(file_bytes(path("empty.rul")), "");
   EXPECT_EQ(outcome(load_tables(kb, path("empty.rul"))), "failed at 0");
   EXPECT_TRUE(kb.voq.empty());
 }
@@ -340,7 +311,7 @@ TEST_F(RuleFile, SavesALargeRuleSetByteForByteAndLoadsItBack) {
     expected += "terminal_node(\"node " + escaped_quotes + number + "\\n of a rule set\")\r\n";
   }
   ASSERT_TRUE(save(kb, "large.rul"));
-  const std::string saved = bytes_of(path("large.rul"));
+  const std::string saved = file_bytes(path("large.rul"));
   EXPECT_EQ(saved.size(), expected.size());
   EXPECT_TRUE(saved == expected);
   KnowledgeBase loaded;
@@ -364,7 +335,7 @@ TEST_F(RuleFile, ReadsUtf8AndCodePage437AndWritesEachBackInItsOwnEncoding) {
     EXPECT_EQ(terminals(kb),
               (std::vector<std::string>{"le voyant est \x82teint", "il fait tr\x8As froid"}));
     ASSERT_TRUE(save(kb, "saved.rul"));
-    EXPECT_EQ(bytes_of(path("saved.rul")), bytes_of(fixtures / twin.fixture)) << twin.fixture;
+    EXPECT_EQ(file_bytes(path("saved.rul")), file_bytes(fixtures / twin.fixture)) << twin.fixture;
   }
   expect_same_tables(loaded[0], loaded[1]);
   loaded[0].clear_rule_set();  // what Make Rules and Load start from

@@ -125,15 +125,15 @@ TEST_F(Files, ReplacingAFileKeepsThePreviousVersionAsBackup) {
 
 TEST_F(Files, AReplacementKeepsTheModeOfTheFileItReplaces) {
   make_file("shared.rul", "old\r\n");
-  fs::permissions("shared.rul", fs::perms(0640));
+  fs::permissions("shared.rul", static_cast<fs::perms>(0640));
   EXPECT_TRUE(written("shared.rul", "new\n"));
-  EXPECT_EQ(fs::status("shared.rul").permissions(), fs::perms(0640));
-  EXPECT_EQ(fs::status("shared.rul.bak").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status("shared.rul").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(fs::status("shared.rul.bak").permissions(), static_cast<fs::perms>(0640));
 }
 
 TEST_F(Files, AReadOnlyFileIsNotReplaced) {
   make_file("locked.rul", "old\r\n");
-  fs::permissions("locked.rul", fs::perms(0444));
+  fs::permissions("locked.rul", static_cast<fs::perms>(0444));
   EXPECT_FALSE(written("locked.rul", "new\n"));
   EXPECT_EQ(bytes_of("locked.rul"), "old\r\n");
   EXPECT_NE(shown.find("The file locked.rul cannot be created."), std::string::npos);

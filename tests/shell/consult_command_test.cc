@@ -262,7 +262,7 @@ TEST_F(ConsultCommandTest, ARecordThatCannotBeWrittenKeepsTheOldOne) {
   const auto rules = file("flu.rul", flu_rules);
   const auto answers = file("flu.answers", "fever\ty\naches\tn\nchills\tn\n$temp\t37\n");
   const auto record = file("old.answers", "kept\ty\n");
-  fs::permissions(record, fs::perms(0444));
+  fs::permissions(record, static_cast<fs::perms>(0444));
   EXPECT_EQ(consult(options(rules, answers, record)), consult_usage_error);
   EXPECT_EQ(messages.str(), "voq: cannot write " + record + ": Permission denied\n");
   EXPECT_EQ(contents("old.answers"), "kept\ty\n");

@@ -12,6 +12,7 @@
 #include "kb/knowledge_base.h"
 #include "runtime/command_interpreter.h"
 #include "runtime/plain_console.h"
+#include "support/every_table.h"
 #include "support/recording_spooler.h"
 
 namespace voq {
@@ -26,23 +27,6 @@ class RecordingInterpreter : public CommandInterpreter {
   std::vector<std::string> commands;
   bool starts = true;
 };
-
-void fill_every_table(KnowledgeBase& kb) {
-  const VoqRecord rule{"s", "r", "flu", "pos", "fever", "dummy", "dummy", 0.8};
-  kb.adjustflag.add_end({});
-  kb.convstack.add_end({"+"});
-  kb.danswer.add_end({"flu", 0.8});
-  kb.dbvoq.add_end(rule);
-  kb.definer.add_end({"bmi", "weight / height"});
-  kb.evidence.add_end({"fever", 1});
-  kb.hypothesis_node.add_end({"flu"});
-  kb.voq.add_end(rule);
-  kb.infer_summary.add_end({rule, 0.8});
-  kb.stackvalue.add_end({2});
-  kb.tdbvoq.add_end(rule);
-  kb.terminal_node.add_end({"fever"});
-  kb.varvalue.add_end({"weight", 80});
-}
 
 // The names of the tables that are empty.
 std::string empty_tables(const KnowledgeBase& kb) {

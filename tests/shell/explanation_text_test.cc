@@ -110,5 +110,28 @@ TEST(ConsultExplanation, SaysWhyAnImplicationProducedNothing) {
   }
 }
 
+// A chain deeper than an explanation goes: the node at the bound keeps its
+// certainty, and what lies below it is left out, so that the lines do not
+// grow with the square of the depth.
+TEST(ConsultExplanation, StopsAtItsDepthBound) {
+  ScratchDirectory scratch{"explain"};
+  std::string rules = "hypothesis_node(\"n0\")\r\nterminal_node(\"n500\")\r\n";
+  for (int node = 0; node < 500; ++node)
+    rules += "voq(\"s\",\"r\",\"n" + std::to_string(node) + "\",\"pos\",\"n" +
+             std::to_string(node + 1) + "\",\"dummy\",\"dummy\",1)\r\n";
+  make_file(scratch.path() / "chain.rul", rules);
+  make_file(scratch.path() / "chain.answers", "n500\t0.5\n");
+  const Explained explained = consult_explained((scratch.path() / "chain.rul").string(),
+                                                (scratch.path() / "chain.answers").string(), false);
+  EXPECT_EQ(explained.status, consult_succeeded) << explained.messages;
+  const std::string bound_node = std::string(2 * 2 * (explained_depth - 1), ' ') + "\"n" +
+                                 std::to_string(explained_depth - 1) + "\": 0.5\n";
+  EXPECT_NE(explained.out.find(bound_node + std::string(bound_node.find('"') + 2, ' ') +
+                               "how: left out, deeper than 100 levels\n"),
+            std::string::npos)
+      << explained.out.substr(0, 2000);
+  EXPECT_EQ(explained.out.find("\"n" + std::to_string(explained_depth) + "\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace voq

@@ -7,15 +7,8 @@ set -u
 
 voq=$1
 examples=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/voq-tools.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failed=0
-fail() {
-  echo "$case_name: $*"
-  failed=1
-}
+# shellcheck source=../support/case_checks.sh
+. "$(dirname "$0")/../support/case_checks.sh" voq-tools
 
 # check NAME STATUS -- ARGUMENTS...: runs voq and compares the exit status.
 check() {

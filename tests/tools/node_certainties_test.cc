@@ -38,18 +38,21 @@ TEST(ConsultationCertainties, SaysWhyTheConsultationCannotGiveThem) {
             "hypothesis_node(\"flu\")\n"
             "voq(\"s\",\"r\",\"flu\",\"pos\",\"fever\",\"dummy\",\"dummy\",0.8)\n"
             "terminal_node(\"fever\")\n");
+  make_file("stops.rul", "hypothesis_node(\"flu\")\nvoq(\"s\")\nterminal_node(\"fever\")\n");
   make_file("none.answers", "");
   make_file("bad.answers", "fever\tperhaps\n");
   const struct {
-    std::string answers, error;
+    std::string rules, answers, error;
   } cases[] = {
-      {"none.answers", "the answers file gives no answer for the question about fever"},
-      {"bad.answers",
+      {"flu.rul", "none.answers", "the answers file gives no answer for the question about fever"},
+      {"flu.rul", "bad.answers",
        "bad.answers, line 1: the answer perhaps was refused by the question about "
        "fever"},
+      {"stops.rul", "none.answers",
+       "stops.rul, line 2: expected \",\" after the kind; the load stops there"},
   };
   for (const auto& c : cases) {
-    const auto reading = consultation_certainties("flu.rul", c.answers, RuleModel());
+    const auto reading = consultation_certainties(c.rules, c.answers, RuleModel());
     EXPECT_FALSE(reading.certainties.has_value());
     EXPECT_EQ(reading.error, c.error);
   }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <optional>
 #include <sstream>
 
+#include "runtime/process.h"
 #include "support/scratch_directory.h"
 #include "tools/tool_commands.h"
 
@@ -12,6 +16,16 @@ namespace voq {
 namespace {
 
 const std::string fixtures = VOQ_TOOLS_FIXTURES;
+
+// The exit status of dot drawing the graph of nasty.dot into nasty.svg, its
+// complaints written to dot-errors; empty when it could not be run.
+std::optional<int> draw_with_dot() {
+  const int errors = open("dot-errors", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const auto child =
+      start_program({"dot", "-Tsvg", "nasty.dot", "-o", "nasty.svg"}, {-1, -1, errors, {}});
+  close(errors);
+  return child ? wait_for_exit(*child) : std::nullopt;
+}
 
 bool has_line(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -51,8 +65,7 @@ TEST(RuleGraph, WritesTextsThatDotReadsBack) {
       << dot;
   EXPECT_TRUE(has_line(dot, "  f2 [label=\"x < \\\"3\\\" {\", shape=note];")) << dot;
   make_file("nasty.dot", dot);
-  ASSERT_EQ(std::system("dot -Tsvg nasty.dot -o nasty.svg 2>dot-errors"), 0)
-      << file_bytes("dot-errors");
+  ASSERT_EQ(draw_with_dot(), 0) << file_bytes("dot-errors");
   EXPECT_EQ(file_bytes("dot-errors"), "");
   EXPECT_NE(file_bytes("nasty.svg").find("caf\xc3\xa9 \xc3\x9f"), std::string::npos);
   EXPECT_NE(file_bytes("nasty.svg").find("&lt;b&gt; &amp; &amp;amp; ]"), std::string::npos);

@@ -13,12 +13,16 @@ namespace {
 // PATH set to one folder for a test, and back afterwards.
 class PathOf {
  public:
-  explicit PathOf(const std::string& folder) : previous_(std::getenv("PATH")) {
+  explicit PathOf(const std::string& folder) : previous_(path_now()) {
     setenv("PATH", folder.c_str(), 1);
   }
   ~PathOf() { setenv("PATH", previous_.c_str(), 1); }
 
  private:
+  static std::string path_now() {
+    const char* path = std::getenv("PATH");
+    return path ? path : "";
+  }
   std::string previous_;
 };
 
