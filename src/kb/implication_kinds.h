@@ -51,6 +51,8 @@ struct ImplicationKind {
   std::string_view why_type;  // the type the why explanation names
   WhyForm why;
   ImplicationForm form;
+  std::string_view name;      // "AND implication": the explanation tree's name of the kind
+  std::string_view junction;  // " AND ": what joins two premises in the tree; empty for one
 };
 
 // Every kind, in the order in which a node's implications are applied and
