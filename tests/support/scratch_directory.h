@@ -1,5 +1,6 @@
 // A directory of a test's own, made current while the test runs and removed
-// afterwards, so tests that read and write files never meet.
+// afterwards, so tests that read and write files never meet, not even those
+// of two test runs at the same time.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 namespace voq {
 
@@ -22,10 +25,11 @@ inline void make_file(const std::filesystem::path& name, const std::string& byte
 
 class ScratchDirectory {
  public:
-  // The directory is named for the prefix and the running test.
+  // The directory is named for the prefix, the running test and the process.
   explicit ScratchDirectory(const std::string& prefix)
       : path_(std::filesystem::path(::testing::TempDir()) /
-              (prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+              (prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "_" + std::to_string(::getpid()))),
         previous_(std::filesystem::current_path()) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
