@@ -13,6 +13,7 @@ constexpr std::string_view escaped_characters = "\n\t\r\\#$";
 // A backslash before any other character stays a backslash, so a hand-written
 // text with a lone backslash reads as it stands.
 std::string unescaped(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
   std::string out;
   for (std::size_t index = 0; index < text.size(); ++index) {
     const std::size_t mark =
@@ -50,6 +51,52 @@ AnswerSubject subject_of(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t SubjectAnswers::slot_of(const AnswerSubject& subject) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = AnswerSubjectHash()(subject) & mask;; slot = (slot + 1) & mask)
+    if (slots_[slot] == no_entry || entries_[slots_[slot]].first == subject) return slot;
+}
+
+void SubjectAnswers::grow_slots(std::size_t subjects) {
+  std::size_t size = 16;
+  while (size < 2 * subjects) size *= 2;
+  if (size <= slots_.size()) return;
+  slots_.assign(size, no_entry);
+  for (std::size_t index = 0; index < entries_.size(); ++index)
+    slots_[slot_of(entries_[index].first)] = static_cast<std::uint32_t>(index);
+}
+
+void SubjectAnswers::reserve(std::size_t subjects) {
+  entries_.reserve(subjects);
+  grow_slots(subjects);
+}
+
+std::pair<SubjectAnswers::iterator, bool> SubjectAnswers::emplace(
+    AnswerSubject subject, std::vector<PreparedAnswer> answers) {
+  grow_slots(entries_.size() + 1);
+  const std::size_t slot = slot_of(subject);
+  if (slots_[slot] != no_entry) return {entries_.begin() + slots_[slot], false};
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+  entries_.emplace_back(std::move(subject), std::move(answers));
+  return {entries_.end() - 1, true};
+}
+
+std::vector<PreparedAnswer>& SubjectAnswers::operator[](AnswerSubject subject) {
+  return emplace(std::move(subject), {}).first->second;
+}
+
+SubjectAnswers::iterator SubjectAnswers::find(const AnswerSubject& subject) {
+  if (entries_.empty()) return entries_.end();
+  const std::uint32_t index = slots_[slot_of(subject)];
+  return index == no_entry ? entries_.end() : entries_.begin() + index;
+}
+
+SubjectAnswers::const_iterator SubjectAnswers::find(const AnswerSubject& subject) const {
+  if (entries_.empty()) return entries_.end();
+  const std::uint32_t index = slots_[slot_of(subject)];
+  return index == no_entry ? entries_.end() : entries_.begin() + index;
+}
 
 std::string console_subject(const AnswerSubject& subject) {
   return (subject.variable ? "$" : "") + subject.text;

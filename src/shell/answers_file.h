@@ -10,11 +10,12 @@
 // left with Esc.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace voq {
@@ -45,11 +46,47 @@ struct AnswerSubjectHash {
 std::string console_subject(const AnswerSubject& subject);
 AnswerSubject subject_named(std::string_view console_subject);
 
+// The answers of each subject, with the subjects in the order they were
+// added, each looked up at the cost of one hash. It keeps the part of a map's
+// interface that callers use; an entry stays where it is while no subject is
+// added.
+class SubjectAnswers {
+ public:
+  using value_type = std::pair<const AnswerSubject, std::vector<PreparedAnswer>>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  // The subject's answers, added empty when the subject has none.
+  std::vector<PreparedAnswer>& operator[](AnswerSubject subject);
+  // Adds the subject unless it is there already, as a map does.
+  std::pair<iterator, bool> emplace(AnswerSubject subject, std::vector<PreparedAnswer> answers);
+  iterator find(const AnswerSubject& subject);
+  const_iterator find(const AnswerSubject& subject) const;
+  void reserve(std::size_t subjects);
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+ private:
+  static constexpr std::uint32_t no_entry = UINT32_MAX;
+  // The slot that holds the subject's entry, or the empty slot where it goes.
+  std::size_t slot_of(const AnswerSubject& subject) const;
+  void grow_slots(std::size_t subjects);
+
+  std::vector<value_type> entries_;
+  // Open addressing by linear probing: entry indices, a power of two of them,
+  // never more than half used.
+  std::vector<std::uint32_t> slots_;
+};
+
 struct AnswersFile {
-  // The answers of each subject in the order of their lines. A file of many
-  // answers is looked up once per question at the cost of one hash; the
-  // subjects themselves are in no order.
-  std::unordered_map<AnswerSubject, std::vector<PreparedAnswer>, AnswerSubjectHash> answers;
+  // The answers of each subject in the order of their lines; the subjects in
+  // the order of their first lines.
+  SubjectAnswers answers;
 };
 
 // Reads the answers. On a malformed line (no tab) delivers the message

@@ -3,10 +3,10 @@
 // standard input with the system's own prompts.
 #pragma once
 #include <istream>
-#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,7 +69,8 @@ class BatchConsole : public PlainConsole {
   bool asking_variable_ = false;
   std::optional<AnswerSubject> typed_subject_;  // a question put to the user
   bool left_with_escape_ = false;               // the file's answer was a line left with Esc
-  std::map<AnswerSubject, std::size_t> taken_;  // answers taken, by every subject asked
+  // Answers taken, by every subject asked.
+  std::unordered_map<AnswerSubject, std::size_t, AnswerSubjectHash> taken_;
   std::vector<std::pair<std::string, std::string>> used_;
   std::vector<GivenAnswer> given_;
 };
