@@ -75,4 +75,13 @@ class BatchConsole : public PlainConsole {
   std::vector<GivenAnswer> given_;
 };
 
+// Answers that no question asked about are most likely for a text that differs
+// from its condition's, so they are worth a word.
+// A line for every subject of the answers that no question of the finished
+// consultation asked about, in the order of the subjects' first lines:
+// PREFIX "warning: " FILE ", line " N ": no question asked about " SUBJECT and
+// a line feed. FILE is in code page 437 and every line comes out in UTF-8.
+std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,
+                             std::string_view prefix, std::string_view file_name);
+
 }  // namespace voq
