@@ -52,19 +52,26 @@ AnswerSubject subject_of(std::string_view text) {
 
 }  // namespace
 
-std::size_t SubjectAnswers::slot_of(const AnswerSubject& subject) const {
+std::size_t SubjectAnswers::slot_of(const AnswerSubject& subject, std::size_t hash) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = AnswerSubjectHash()(subject) & mask;; slot = (slot + 1) & mask)
-    if (slots_[slot] == no_entry || entries_[slots_[slot]].first == subject) return slot;
+  const auto low = static_cast<std::uint32_t>(hash);
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& held = slots_[slot];
+    if (held.entry == no_entry) return slot;
+    if (held.hash == low && entries_[held.entry].first == subject) return slot;
+  }
 }
 
 void SubjectAnswers::grow_slots(std::size_t subjects) {
+  if (2 * subjects <= slots_.size()) return;
   std::size_t size = 16;
   while (size < 2 * subjects) size *= 2;
-  if (size <= slots_.size()) return;
-  slots_.assign(size, no_entry);
-  for (std::size_t index = 0; index < entries_.size(); ++index)
-    slots_[slot_of(entries_[index].first)] = static_cast<std::uint32_t>(index);
+  slots_.assign(size, Slot{});
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    const std::size_t hash = AnswerSubjectHash()(entries_[index].first);
+    slots_[slot_of(entries_[index].first, hash)] = {static_cast<std::uint32_t>(index),
+                                                    static_cast<std::uint32_t>(hash)};
+  }
 }
 
 void SubjectAnswers::reserve(std::size_t subjects) {
@@ -75,9 +82,10 @@ void SubjectAnswers::reserve(std::size_t subjects) {
 std::pair<SubjectAnswers::iterator, bool> SubjectAnswers::emplace(
     AnswerSubject subject, std::vector<PreparedAnswer> answers) {
   grow_slots(entries_.size() + 1);
-  const std::size_t slot = slot_of(subject);
-  if (slots_[slot] != no_entry) return {entries_.begin() + slots_[slot], false};
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+  const std::size_t hash = AnswerSubjectHash()(subject);
+  Slot& slot = slots_[slot_of(subject, hash)];
+  if (slot.entry != no_entry) return {entries_.begin() + slot.entry, false};
+  slot = {static_cast<std::uint32_t>(entries_.size()), static_cast<std::uint32_t>(hash)};
   entries_.emplace_back(std::move(subject), std::move(answers));
   return {entries_.end() - 1, true};
 }
@@ -87,14 +95,12 @@ std::vector<PreparedAnswer>& SubjectAnswers::operator[](AnswerSubject subject) {
 }
 
 SubjectAnswers::iterator SubjectAnswers::find(const AnswerSubject& subject) {
-  if (entries_.empty()) return entries_.end();
-  const std::uint32_t index = slots_[slot_of(subject)];
-  return index == no_entry ? entries_.end() : entries_.begin() + index;
+  return entries_.begin() + (std::as_const(*this).find(subject) - entries_.cbegin());
 }
 
 SubjectAnswers::const_iterator SubjectAnswers::find(const AnswerSubject& subject) const {
   if (entries_.empty()) return entries_.end();
-  const std::uint32_t index = slots_[slot_of(subject)];
+  const std::uint32_t index = slots_[slot_of(subject, AnswerSubjectHash()(subject))].entry;
   return index == no_entry ? entries_.end() : entries_.begin() + index;
 }
 

@@ -73,14 +73,18 @@ class SubjectAnswers {
 
  private:
   static constexpr std::uint32_t no_entry = UINT32_MAX;
+  struct Slot {
+    std::uint32_t entry = no_entry;
+    std::uint32_t hash = 0;  // the low half of the subject's hash
+  };
   // The slot that holds the subject's entry, or the empty slot where it goes.
-  std::size_t slot_of(const AnswerSubject& subject) const;
+  std::size_t slot_of(const AnswerSubject& subject, std::size_t hash) const;
   void grow_slots(std::size_t subjects);
 
   std::vector<value_type> entries_;
-  // Open addressing by linear probing: entry indices, a power of two of them,
-  // never more than half used.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing by linear probing, a power of two of slots, never more
+  // than half used. The hash in a slot spares looking at most other entries.
+  std::vector<Slot> slots_;
 };
 
 struct AnswersFile {
