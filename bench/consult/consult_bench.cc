@@ -2,7 +2,7 @@
 // a deep chain, many hypotheses over a large pool of conditions, a layered
 // AND/OR network with shared sub-nodes, and a formula-heavy set. Reports the
 // implication applications per second of the whole command (load, consult,
-// print) and its peak memory.
+// print) and its peak memory, without and with --explain.
 //
 //   voq_consult_bench            all rule sets
 //   voq_consult_bench NAME       one of: chain wide layered formulas
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/support/consultation_files.h"
 #include "bench/support/rule_set_generators.h"
@@ -37,10 +38,12 @@ Prepared prepare(std::string_view which, const fs::path& folder) {
   return {kb.infer_summary.size(), kb.voq.size()};
 }
 
-MeasuredRun run_voq(const fs::path& folder, std::string_view which) {
+MeasuredRun run_voq(const fs::path& folder, std::string_view which, bool explain) {
   const std::string rules = (folder / (std::string(which) + ".rul")).string();
   const std::string answers = (folder / (std::string(which) + ".answers")).string();
-  return run_measured({VOQ_BINARY, "consult", rules, "--answers", answers});
+  std::vector<std::string> arguments = {VOQ_BINARY, "consult", rules, "--answers", answers};
+  if (explain) arguments.push_back("--explain");
+  return run_measured(arguments);
 }
 
 // The files are made in a process of its own: a child started from a large
@@ -65,16 +68,18 @@ Prepared prepare_apart(std::string_view which, const fs::path& folder) {
 
 int bench(std::string_view which, const fs::path& folder) {
   const Prepared prepared = prepare_apart(which, folder);
-  const MeasuredRun run = run_voq(folder, which);
-  if (run.status != 0) {
-    std::fprintf(stderr, "voq consult ended with status %d on %s\n", run.status,
-                 std::string(which).c_str());
-    return 1;
+  for (const bool explain : {false, true}) {
+    const MeasuredRun run = run_voq(folder, which, explain);
+    const std::string name = std::string(which) + (explain ? " --explain" : "");
+    if (run.status != 0) {
+      std::fprintf(stderr, "voq consult ended with status %d on %s\n", run.status, name.c_str());
+      return 1;
+    }
+    std::printf("%-19s rules %8zu  applications %9zu  %7.3f s  %10.0f /s  peak %6ld MB\n",
+                name.c_str(), prepared.rules, prepared.applications, run.seconds,
+                static_cast<double>(prepared.applications) / run.seconds, run.peak_megabytes);
+    std::fflush(stdout);
   }
-  std::printf("%-9s rules %8zu  applications %9zu  %7.3f s  %10.0f /s  peak %6ld MB\n",
-              std::string(which).c_str(), prepared.rules, prepared.applications, run.seconds,
-              static_cast<double>(prepared.applications) / run.seconds, run.peak_megabytes);
-  std::fflush(stdout);
   return 0;
 }
 

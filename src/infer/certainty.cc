@@ -50,17 +50,29 @@ constexpr PolarityRow polarity_table[] = {
 
 using Choose = double (*)(double, double);
 
+ContributionSteps failed(ContributionSteps steps, ContributionSteps::Fault fault) {
+  steps.fault = fault;
+  return steps;
+}
+
 // AND and OR differ only in how the two signed premises are merged.
-std::optional<double> two_premise_contribution(Choose choose, std::string_view reversibility,
-                                               std::string_view polarity1, double premise1,
-                                               std::string_view polarity2, double premise2,
-                                               double rule_certainty) {
+ContributionSteps two_premise_steps(Choose choose, std::string_view reversibility,
+                                    std::string_view polarity1, double premise1,
+                                    std::string_view polarity2, double premise2,
+                                    double rule_certainty) {
+  ContributionSteps steps;
   const auto signs = polarity_signs(polarity1, polarity2);
-  if (!signs) return std::nullopt;
-  const double merged = choose(product(signs->first, premise1), product(signs->second, premise2));
-  const auto factor = reversibility_factor(reversibility, merged);
-  if (!factor) return std::nullopt;
-  return product(product(merged, rule_certainty), *factor);
+  if (!signs) return failed(steps, ContributionSteps::Fault::polarity);
+  steps.signs[0] = signs->first;
+  steps.signs[1] = signs->second;
+  steps.signed_premises[0] = product(signs->first, premise1);
+  steps.signed_premises[1] = product(signs->second, premise2);
+  steps.tested = choose(steps.signed_premises[0], steps.signed_premises[1]);
+  const auto factor = reversibility_factor(reversibility, steps.tested);
+  if (!factor) return failed(steps, ContributionSteps::Fault::reversibility);
+  steps.factor = *factor;
+  steps.contribution = product(product(steps.tested, rule_certainty), *factor);
+  return steps;
 }
 
 }  // namespace
@@ -101,40 +113,79 @@ double abs_value(double x) {
   return difference(0.0, x);
 }
 
+ContributionSteps simple_contribution_steps(std::string_view reversibility,
+                                            std::string_view polarity1, double rule_certainty,
+                                            double premise) {
+  // The reversibility test looks at the premise itself, before NOT applies.
+  ContributionSteps steps;
+  steps.tested = premise;
+  const auto factor = reversibility_factor(reversibility, premise);
+  if (!factor) return failed(steps, ContributionSteps::Fault::reversibility);
+  steps.factor = *factor;
+  const auto sign = polarity_sign(polarity1);
+  if (!sign) return failed(steps, ContributionSteps::Fault::polarity);
+  steps.signs[0] = *sign;
+  steps.contribution = product(product(product(*sign, rule_certainty), premise), *factor);
+  return steps;
+}
+
+ContributionSteps and_contribution_steps(std::string_view reversibility, std::string_view polarity1,
+                                         double premise1, std::string_view polarity2,
+                                         double premise2, double rule_certainty) {
+  return two_premise_steps(min_value, reversibility, polarity1, premise1, polarity2, premise2,
+                           rule_certainty);
+}
+
+ContributionSteps or_contribution_steps(std::string_view reversibility, std::string_view polarity1,
+                                        double premise1, std::string_view polarity2,
+                                        double premise2, double rule_certainty) {
+  return two_premise_steps(max_value, reversibility, polarity1, premise1, polarity2, premise2,
+                           rule_certainty);
+}
+
+ContributionSteps formula_contribution_steps(std::string_view reversibility,
+                                             std::string_view polarity1, double formula_value,
+                                             double rule_certainty) {
+  ContributionSteps steps;
+  const auto sign = polarity_sign(polarity1);
+  if (!sign) return failed(steps, ContributionSteps::Fault::polarity);
+  steps.signs[0] = *sign;
+  steps.signed_premises[0] = product(formula_value, *sign);
+  steps.tested = steps.signed_premises[0];
+  const auto factor = reversibility_factor(reversibility, steps.tested);
+  if (!factor) return failed(steps, ContributionSteps::Fault::reversibility);
+  steps.factor = *factor;
+  steps.contribution = product(product(steps.tested, rule_certainty), *factor);
+  return steps;
+}
+
 std::optional<double> simple_contribution(std::string_view reversibility,
                                           std::string_view polarity1, double rule_certainty,
                                           double premise) {
-  // The reversibility test looks at the premise itself, before NOT applies.
-  const auto factor = reversibility_factor(reversibility, premise);
-  if (!factor) return std::nullopt;
-  const auto sign = polarity_sign(polarity1);
-  if (!sign) return std::nullopt;
-  return product(product(product(*sign, rule_certainty), premise), *factor);
+  return simple_contribution_steps(reversibility, polarity1, rule_certainty, premise).contribution;
 }
 
 std::optional<double> and_contribution(std::string_view reversibility, std::string_view polarity1,
                                        double premise1, std::string_view polarity2, double premise2,
                                        double rule_certainty) {
-  return two_premise_contribution(min_value, reversibility, polarity1, premise1, polarity2,
-                                  premise2, rule_certainty);
+  return and_contribution_steps(reversibility, polarity1, premise1, polarity2, premise2,
+                                rule_certainty)
+      .contribution;
 }
 
 std::optional<double> or_contribution(std::string_view reversibility, std::string_view polarity1,
                                       double premise1, std::string_view polarity2, double premise2,
                                       double rule_certainty) {
-  return two_premise_contribution(max_value, reversibility, polarity1, premise1, polarity2,
-                                  premise2, rule_certainty);
+  return or_contribution_steps(reversibility, polarity1, premise1, polarity2, premise2,
+                               rule_certainty)
+      .contribution;
 }
 
 std::optional<double> formula_contribution(std::string_view reversibility,
                                            std::string_view polarity1, double formula_value,
                                            double rule_certainty) {
-  const auto sign = polarity_sign(polarity1);
-  if (!sign) return std::nullopt;
-  const double signed_value = product(formula_value, *sign);
-  const auto factor = reversibility_factor(reversibility, signed_value);
-  if (!factor) return std::nullopt;
-  return product(product(signed_value, rule_certainty), *factor);
+  return formula_contribution_steps(reversibility, polarity1, formula_value, rule_certainty)
+      .contribution;
 }
 
 double combine_two(double x, double y) {
@@ -155,11 +206,7 @@ std::optional<double> combine_certainties(const std::vector<double>& contributio
 }
 
 std::optional<double> combined_certainty(std::span<const double> contributions) {
-  if (contributions.empty()) return std::nullopt;
-  double combined = contributions.front();
-  for (std::size_t next = 1; next < contributions.size(); ++next)
-    combined = combine_two(combined, contributions[next]);
-  return combined;
+  return combined_certainty(contributions, [](double, double, double) {});
 }
 
 }  // namespace voq

@@ -24,9 +24,23 @@ double min_value(double a, double b);
 double max_value(double a, double b);
 double abs_value(double x);
 
+// The values one contribution is computed from, each as the computation made
+// it: simple ((S x K) x P) x F, AND and OR (M x K) x F with M the smaller or
+// larger of the signed premises, formula (T x K) x F with T = V x S.
+struct ContributionSteps {
+  enum class Fault { none, polarity, reversibility };
+  double signs[2] = {};                // the polarity signs; 0.0 where a kind has no premise 2
+  double signed_premises[2] = {};      // sign x premise: AND and OR both, formula the first
+  double tested = 0.0;                 // the value the reversibility test looks at
+  double factor = 0.0;                 // the reversibility factor
+  std::optional<double> contribution;  // empty when the fault says which text is unknown
+  Fault fault = Fault::none;
+};
+
 // Contributions of one implication with rule certainty K. A zero result is
 // always +0.0, so it is written 0 and never -0. Every operation that computes
-// throws ConsultationStopped when certainties outside -1..+1 overflow.
+// throws ConsultationStopped when certainties outside -1..+1 overflow. Each
+// has a _steps form that gives the values it was computed from as well.
 std::optional<double> simple_contribution(std::string_view reversibility,
                                           std::string_view polarity1, double rule_certainty,
                                           double premise);
@@ -39,6 +53,18 @@ std::optional<double> or_contribution(std::string_view reversibility, std::strin
 std::optional<double> formula_contribution(std::string_view reversibility,
                                            std::string_view polarity1, double formula_value,
                                            double rule_certainty);
+ContributionSteps simple_contribution_steps(std::string_view reversibility,
+                                            std::string_view polarity1, double rule_certainty,
+                                            double premise);
+ContributionSteps and_contribution_steps(std::string_view reversibility, std::string_view polarity1,
+                                         double premise1, std::string_view polarity2,
+                                         double premise2, double rule_certainty);
+ContributionSteps or_contribution_steps(std::string_view reversibility, std::string_view polarity1,
+                                        double premise1, std::string_view polarity2,
+                                        double premise2, double rule_certainty);
+ContributionSteps formula_contribution_steps(std::string_view reversibility,
+                                             std::string_view polarity1, double formula_value,
+                                             double rule_certainty);
 
 // Two certainties as one. Opposite certainties of full strength give 0.0.
 // Throws ConsultationStopped when certainties outside -1..+1 would divide by
@@ -50,5 +76,17 @@ double combine_two(double x, double y);
 std::optional<double> combine_certainties(const std::vector<double>& contributions);
 // The same over contributions held elsewhere, such as the evaluator's stack.
 std::optional<double> combined_certainty(std::span<const double> contributions);
+// The same, telling each combination step to step(so far, next, result).
+template <class Step>
+std::optional<double> combined_certainty(std::span<const double> contributions, Step&& step) {
+  if (contributions.empty()) return std::nullopt;
+  double combined = contributions.front();
+  for (std::size_t next = 1; next < contributions.size(); ++next) {
+    const double result = combine_two(combined, contributions[next]);
+    step(combined, contributions[next], result);
+    combined = result;
+  }
+  return combined;
+}
 
 }  // namespace voq

@@ -80,18 +80,19 @@ void run_consultation(KnowledgeBase& kb, Console& console) {
 }
 
 // One network for the whole run: the rule set does not change during it.
-void evaluate_hypotheses(KnowledgeBase& kb, Console& console) {
+void evaluate_hypotheses(KnowledgeBase& kb, Console& console, EvaluationObserver* observer) {
   ImplicationNetwork network(kb);
   for (const HypothesisNode& fact : kb.hypothesis_node.each()) {
     const std::string hypothesis = fact.text;
-    if (const auto certainty = evaluate_node(kb, console, network, hypothesis))
+    if (const auto certainty = evaluate_node(kb, console, network, hypothesis, observer))
       kb.danswer.add_end(Danswer{hypothesis, *certainty});
   }
 }
 
-std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console) {
+std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       EvaluationObserver* observer) {
   try {
-    evaluate_hypotheses(kb, console);
+    evaluate_hypotheses(kb, console, observer);
     return std::nullopt;
   } catch (const ConsultationStopped& stop) {
     // The run stops where the fault was found: the records of the

@@ -13,6 +13,8 @@
 
 namespace voq {
 
+class EvaluationObserver;
+
 // Opens the consultation window, evaluates the hypotheses, opens the result
 // window and shows the summary. A rule set that cannot be evaluated (a
 // conclusion that needs itself, certainties that cannot be combined) stops the
@@ -20,13 +22,16 @@ namespace voq {
 // rule set and the answers given so far are kept.
 void run_consultation(KnowledgeBase& kb, Console& console);
 // Evaluates each hypothesis in table order and adds those with a certainty
-// at the end of danswer. ConsultationStopped passes through.
-void evaluate_hypotheses(KnowledgeBase& kb, Console& console);
+// at the end of danswer. The observer, when given, is told every step of
+// every evaluation. ConsultationStopped passes through.
+void evaluate_hypotheses(KnowledgeBase& kb, Console& console,
+                         EvaluationObserver* observer = nullptr);
 // Evaluates the hypotheses as evaluate_hypotheses does. When the rule set
 // cannot be evaluated (a conclusion that needs itself, certainties that
 // cannot be combined) the evaluation stops there, the why chain is emptied and
 // that message is returned; empty when every hypothesis was evaluated.
-std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console);
+std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       EvaluationObserver* observer = nullptr);
 // One screen per danswer fact: the hypothesis, its certainty, the how dialogue.
 void show_result_summary(KnowledgeBase& kb, Console& console);
 

@@ -12,6 +12,7 @@
 #include "dialogue/condition_question.h"
 #include "infer/certainty.h"
 #include "infer/consultation_stopped.h"
+#include "infer/evaluation_observer.h"
 #include "infer/implication_network.h"
 #include "kb/vocabulary.h"
 #include "relnevl1/relational_expression.h"
@@ -49,15 +50,16 @@ int premise_count(const VoqRecord& record) {
   return record.kind == simple_kind ? 1 : 2;
 }
 
-std::optional<double> contribution_of(const VoqRecord& rule, const Application& application) {
+ContributionSteps contribution_of(const VoqRecord& rule, const Application& application) {
   const double* premises = application.premises;
   if (rule.kind == simple_kind)
-    return simple_contribution(rule.reversibility, rule.polarity1, rule.certainty, premises[0]);
+    return simple_contribution_steps(rule.reversibility, rule.polarity1, rule.certainty,
+                                     premises[0]);
   if (rule.kind == and_kind)
-    return and_contribution(rule.reversibility, rule.polarity1, premises[0], rule.polarity2,
-                            premises[1], rule.certainty);
-  return or_contribution(rule.reversibility, rule.polarity1, premises[0], rule.polarity2,
-                         premises[1], rule.certainty);
+    return and_contribution_steps(rule.reversibility, rule.polarity1, premises[0], rule.polarity2,
+                                  premises[1], rule.certainty);
+  return or_contribution_steps(rule.reversibility, rule.polarity1, premises[0], rule.polarity2,
+                               premises[1], rule.certainty);
 }
 
 // "a needs b needs a", shortened in the middle when the cycle is long.
@@ -81,8 +83,9 @@ std::string cycle_text(const std::vector<std::string_view>& cycle) {
 
 class GoalEvaluator {
  public:
-  GoalEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network)
-      : kb_(kb), console_(console), network_(network) {}
+  GoalEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+                EvaluationObserver* observer)
+      : kb_(kb), console_(console), network_(network), observer_(observer) {}
 
   std::optional<double> evaluate(std::string_view node) {
     enter(network_.node_of(node));
@@ -137,6 +140,7 @@ class GoalEvaluator {
   void start_application(NodeEvaluation& evaluation, RuleId rule) {
     evaluation.application.emplace().rule = rule;
     put_on_chain(*network_.rule(rule).record);
+    if (observer_) observer_->application_started(*network_.rule(rule).record);
   }
 
   // A premise without certainty ends its implication with no contribution;
@@ -149,6 +153,7 @@ class GoalEvaluator {
     }
     take_off_chain(*network_.rule(application.rule).record);
     evaluation.application.reset();
+    if (observer_) observer_->application_finished(nullptr);
   }
 
   // The polarity and reversibility texts are examined only now, after the
@@ -157,26 +162,30 @@ class GoalEvaluator {
     const Application application = *evaluation.application;
     evaluation.application.reset();
     const VoqRecord& record = *network_.rule(application.rule).record;
-    const auto contribution = contribution_of(record, application);
+    const ContributionSteps steps = contribution_of(record, application);
+    const auto& contribution = steps.contribution;
     if (contribution) kb_.infer_summary.add_end(InferSummary{record, *contribution});
     take_off_chain(record);
     if (contribution) contributions_.push_back(*contribution);
+    if (observer_) observer_->application_finished(&steps);
   }
 
   void apply_formula(RuleId rule) {
     const VoqRecord& record = *network_.rule(rule).record;
     put_on_chain(record);
+    if (observer_) observer_->application_started(record);
     write_chain();  // the formula's variables may be asked, and its why follows
     console_.clear_window();
     console_.write_text("Need to ask some questions to evaluate a formula.");
     console_.new_line();
     console_.new_line();
     kb_.clear_formula_stacks();
-    std::optional<double> contribution;
-    const CompiledFormula& formula = network_.formula_of(rule, kb_);
-    if (const auto value = evaluate_compiled_formula(kb_, console_, formula))
-      contribution =
-          formula_contribution(record.reversibility, record.polarity1, *value, record.certainty);
+    std::optional<ContributionSteps> steps;
+    const auto value = formula_value(network_.formula_of(rule, kb_), record.premise1);
+    if (value)
+      steps = formula_contribution_steps(record.reversibility, record.polarity1, *value,
+                                         record.certainty);
+    const std::optional<double> contribution = steps ? steps->contribution : std::nullopt;
     if (contribution) {
       kb_.infer_summary.add_end(InferSummary{record, *contribution});
       // The formula is still at the front of the chain, so "w" explains it first.
@@ -184,12 +193,21 @@ class GoalEvaluator {
     }
     take_off_chain(record);
     if (contribution) contributions_.push_back(*contribution);
+    if (observer_) observer_->application_finished(steps ? &*steps : nullptr);
+  }
+
+  std::optional<double> formula_value(const CompiledFormula& formula, std::string_view text) {
+    if (!observer_) return evaluate_compiled_formula(kb_, console_, formula);
+    const FormulaTrace trace = trace_compiled_formula(kb_, console_, formula, text);
+    observer_->formula_evaluated(trace);
+    return trace.value;
   }
 
   // One terminal contribution however many facts carry the text.
   void add_terminal_answer(NodeEvaluation& evaluation) {
     if (!network_.is_terminal(evaluation.node)) return;
     std::optional<double>& answer = network_.answer_of(evaluation.node);
+    bool asked = false;
     if (!answer) {
       const std::string_view text = network_.text_of(evaluation.node);
       if (const auto stored = kb_.evidence_of(text).first())
@@ -197,9 +215,11 @@ class GoalEvaluator {
       else {
         write_chain();
         answer = ask_condition(kb_, console_, text);
+        asked = true;
       }
     }
     contributions_.push_back(*answer);
+    if (observer_) observer_->terminal_answer(*answer, asked);
   }
 
   // The why chain is kept here and written to dbvoq and tdbvoq only when a
@@ -233,15 +253,22 @@ class GoalEvaluator {
     NodeEvaluation& evaluation = path_.emplace_back();
     evaluation.node = node;
     evaluation.contributions_start = contributions_.size();
+    if (observer_) observer_->node_started(network_.text_of(node));
   }
 
   std::optional<double> leave() {
     const NodeEvaluation& evaluation = path_.back();
+    const auto contributions = std::span(contributions_).subspan(evaluation.contributions_start);
     const std::optional<double> certainty =
-        combined_certainty(std::span(contributions_).subspan(evaluation.contributions_start));
+        observer_ ? combined_certainty(contributions,
+                                       [this](double so_far, double next, double result) {
+                                         observer_->combined(so_far, next, result);
+                                       })
+                  : combined_certainty(contributions);
     contributions_.resize(evaluation.contributions_start);
     on_path_[evaluation.node] = false;
     path_.pop_back();
+    if (observer_) observer_->node_finished(certainty);
     return certainty;
   }
 
@@ -257,6 +284,7 @@ class GoalEvaluator {
   KnowledgeBase& kb_;
   Console& console_;
   ImplicationNetwork& network_;
+  EvaluationObserver* observer_;  // null: nobody is told
   std::vector<NodeEvaluation> path_;
   std::vector<double> contributions_;    // of the nodes on the path, innermost last
   std::vector<bool> on_path_;            // by node
@@ -267,8 +295,9 @@ class GoalEvaluator {
 }  // namespace
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
-                                    ImplicationNetwork& network, std::string_view node) {
-  return GoalEvaluator(kb, console, network).evaluate(node);
+                                    ImplicationNetwork& network, std::string_view node,
+                                    EvaluationObserver* observer) {
+  return GoalEvaluator(kb, console, network, observer).evaluate(node);
 }
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node) {

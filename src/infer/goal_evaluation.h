@@ -9,6 +9,7 @@
 
 namespace voq {
 
+class EvaluationObserver;
 class ImplicationNetwork;
 
 // Applies every implication whose conclusion is the node, in the order
@@ -28,8 +29,10 @@ class ImplicationNetwork;
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node);
 // The same over a network compiled from the knowledge base's rule set, which
 // a consultation keeps for all its hypotheses; the rule set must not change
-// meanwhile.
+// meanwhile. An observer, when given, is told every step (see
+// evaluation_observer.h); the evaluation itself is the same.
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
-                                    ImplicationNetwork& network, std::string_view node);
+                                    ImplicationNetwork& network, std::string_view node,
+                                    EvaluationObserver* observer = nullptr);
 
 }  // namespace voq

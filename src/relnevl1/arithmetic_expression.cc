@@ -121,17 +121,46 @@ bool is_binary_operator(std::string_view text) {
   return text == "+" || text == "-" || text == "*" || text == "/";
 }
 
-bool apply_operator(KnowledgeBase& kb, std::string_view operator_text) {
+// A value that is not finite is never pushed: the token fails instead.
+SideFault pushed(KnowledgeBase& kb, std::optional<double> value, SideFault otherwise) {
+  if (!value) return otherwise;
+  return push_value(kb, value) ? SideFault::none : SideFault::not_finite;
+}
+
+SideFault operator_fault(KnowledgeBase& kb, std::string_view operator_text) {
   if (operator_text == "~") {
     auto x = pop_value(kb);
-    return x && push_value(kb, 0.0 - *x);
+    if (!x) return SideFault::missing_operand;
+    return pushed(kb, 0.0 - *x, SideFault::none);
   }
-  if (!is_binary_operator(operator_text)) return false;
+  if (!is_binary_operator(operator_text)) return SideFault::not_an_operator;
   auto x = pop_value(kb);
-  if (!x) return false;
+  if (!x) return SideFault::missing_operand;
   auto y = pop_value(kb);
-  if (!y) return false;
-  return push_value(kb, binary_result(operator_text, *y, *x));
+  if (!y) return SideFault::missing_operand;
+  return pushed(kb, binary_result(operator_text, *y, *x), SideFault::division_by_zero);
+}
+
+SideFault token_fault(KnowledgeBase& kb, Console& console, const TokenRecord& token,
+                      std::vector<VariableUse>* uses) {
+  switch (token.token_class) {
+    case TokenClass::var: {
+      const auto value = variable_value(kb, console, token.name);
+      if (value && uses) uses->push_back({token.name, *value});
+      return pushed(kb, value, SideFault::no_value);
+    }
+    case TokenClass::num:
+      return pushed(kb, token.value, SideFault::none);
+    case TokenClass::op:
+      return operator_fault(kb, token.name);
+  }
+  return SideFault::not_an_operator;
+}
+
+// The token as the postfix text holds it.
+std::string token_text(std::string_view rest_at_token) {
+  const auto token = next_token(rest_at_token);
+  return token ? token->text : std::string();
 }
 
 }  // namespace
@@ -226,25 +255,26 @@ std::string postfix_number_text(double value) {
 // postfix -> { token " " }
 std::optional<double> evaluate_postfix(KnowledgeBase& kb, Console& console,
                                        std::string_view postfix) {
+  return postfix_outcome(kb, console, postfix).value;
+}
+
+PostfixOutcome postfix_outcome(KnowledgeBase& kb, Console& console, std::string_view postfix,
+                               std::vector<VariableUse>* uses) {
   std::string_view rest = postfix;
   for (auto token = classify_token(rest); token; token = classify_token(rest)) {
-    if (!apply_token(kb, console, token->record)) return std::nullopt;
+    if (const SideFault fault = token_fault(kb, console, token->record, uses);
+        fault != SideFault::none)
+      return {std::nullopt, fault, token_text(rest)};
     rest = token->rest;
   }
-  if (!rest.empty() && rest != " ") return std::nullopt;
-  return pop_value(kb);
+  if (!rest.empty() && rest != " ") return {std::nullopt, SideFault::left_over, std::string(rest)};
+  const auto value = pop_value(kb);
+  if (!value) return {std::nullopt, SideFault::empty, {}};
+  return {value, SideFault::none, {}};
 }
 
 bool apply_token(KnowledgeBase& kb, Console& console, const TokenRecord& token) {
-  switch (token.token_class) {
-    case TokenClass::var:
-      return push_value(kb, variable_value(kb, console, token.name));
-    case TokenClass::num:
-      return push_value(kb, token.value);
-    case TokenClass::op:
-      return apply_operator(kb, token.name);
-  }
-  return false;
+  return token_fault(kb, console, token, nullptr) == SideFault::none;
 }
 
 }  // namespace voq

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kb/knowledge_base.h"
 #include "relnevl1/tokenizer.h"
@@ -42,6 +43,36 @@ std::string postfix_number_text(double value);
 // left to pop at the end.
 std::optional<double> evaluate_postfix(KnowledgeBase& kb, Console& console,
                                        std::string_view postfix);
+
+// Why a side gave no value.
+enum class SideFault {
+  none,
+  no_value,          // the variable named by the token got no value
+  division_by_zero,  // at the token "/"
+  not_finite,        // the token's result (or the number itself) is beyond the range of doubles
+  missing_operand,   // the operator has too few operands
+  not_an_operator,   // the token, such as "(" or "^", cannot be applied
+  left_over,         // text after the last token
+  empty,             // no value left at the end
+};
+
+// A formula variable's value as a side used it.
+struct VariableUse {
+  std::string name;
+  double value = 0.0;
+};
+
+// The evaluation of a postfix text: its value, or the fault and the text of
+// the token where it failed.
+struct PostfixOutcome {
+  std::optional<double> value;
+  SideFault fault = SideFault::none;
+  std::string token;
+};
+// evaluate_postfix, which it is, telling why it failed and adding the value
+// of every variable token applied, in order, to the uses when they are given.
+PostfixOutcome postfix_outcome(KnowledgeBase& kb, Console& console, std::string_view postfix,
+                               std::vector<VariableUse>* uses = nullptr);
 // Applies one postfix token to stackvalue. Values popped before a failure
 // are lost; nothing is pushed when it fails.
 bool apply_token(KnowledgeBase& kb, Console& console, const TokenRecord& token);

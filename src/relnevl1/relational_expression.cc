@@ -58,6 +58,30 @@ std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& cons
   return compare_sides(formula.relational_operator, *left, *right);
 }
 
+FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
+                                    const CompiledFormula& formula, std::string_view text) {
+  const Relation relation = split_relation(text);
+  FormulaTrace trace;
+  trace.left.text = relation.left;
+  trace.relational_operator = formula.relational_operator;
+  trace.right.text = relation.right;
+  for (auto [side, postfix] : {std::pair{&trace.left, &formula.left_postfix},
+                               std::pair{&trace.right, &formula.right_postfix}}) {
+    side->evaluated = true;
+    side->outcome = postfix_outcome(kb, console, *postfix, &side->variables);
+    if (!side->outcome.value) return trace;
+  }
+  trace.value = compare_sides(formula.relational_operator, *trace.left.outcome.value,
+                              *trace.right.outcome.value);
+  return trace;
+}
+
+bool is_relational_operator(std::string_view relational_operator) {
+  for (const auto& [text, holds] : relational_operators)
+    if (text == relational_operator) return true;
+  return false;
+}
+
 // formula -> { token } { "<" | "=" | ">" } { token }
 // Only the first run of relational characters splits; later ones stay in
 // the right side.

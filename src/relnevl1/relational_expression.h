@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kb/knowledge_base.h"
+#include "relnevl1/arithmetic_expression.h"
 #include "runtime/console.h"
 
 namespace voq {
@@ -34,6 +36,29 @@ CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula);
 // What evaluate_formula gives for the formula the texts were made from.
 std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& console,
                                                 const CompiledFormula& formula);
+
+// One side of a formula as it was evaluated: its text (blanks removed,
+// before general purpose formulas are put in), the variables it used, and
+// its value or why it has none. evaluated is false for a right side left
+// unread because the left one failed.
+struct SideTrace {
+  std::string text;
+  bool evaluated = false;
+  std::vector<VariableUse> variables;
+  PostfixOutcome outcome;
+};
+struct FormulaTrace {
+  SideTrace left;
+  std::string relational_operator;
+  SideTrace right;
+  std::optional<double> value;  // what evaluate_compiled_formula gives
+};
+// evaluate_compiled_formula, telling what each side did. The texts are those
+// of the formula the compiled one was made from.
+FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
+                                    const CompiledFormula& formula, std::string_view text);
+// Whether the operator is one of "=", ">", "<", ">=", "<="; any other never holds.
+bool is_relational_operator(std::string_view relational_operator);
 
 struct Relation {
   std::string left;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "infer/consultation.h"
+#include "infer/explanation.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
 #include "runtime/cp437.h"
@@ -27,6 +28,8 @@
 #include "runtime/text_encoding.h"
 #include "shell/batch_console.h"
 #include "shell/expected_results.h"
+#include "shell/explanation_json.h"
+#include "shell/explanation_text.h"
 #include "shell/file_commands.h"
 #include "shell/file_error.h"
 
@@ -39,7 +42,8 @@ struct Outcome {
   std::vector<ResultLine> results;
   std::vector<std::pair<std::string, std::string>> answers_used;
   std::vector<GivenAnswer> answers_given;
-  std::string warnings;  // whole lines, ready to write
+  std::string warnings;                           // whole lines, ready to write
+  std::optional<ExplanationBuilder> explanation;  // with --explain
   std::unique_ptr<KnowledgeBase> kb = std::make_unique<KnowledgeBase>();
 };
 
@@ -136,7 +140,8 @@ std::string refused_message(const std::string& answers_file, const RefusedAnswer
 // Runs the consultation as the shell's Run does, without its screens.
 void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers,
              const std::string& answers_file) {
-  const ConsultationEnd end = consult_prepared(*outcome.kb, console);
+  EvaluationObserver* observer = outcome.explanation ? &*outcome.explanation : nullptr;
+  const ConsultationEnd end = consult_prepared(*outcome.kb, console, observer);
   using Reason = ConsultationEnd::Reason;
   if (end.reason == Reason::stopped) {
     outcome.status = consult_failed;
@@ -167,25 +172,9 @@ Outcome run_consultation_from(const ConsultOptions& options, const Inputs& input
     return outcome;
   }
   BatchConsole console(inputs.answers, in, dialogue);
+  if (options.explain) outcome.explanation.emplace();
   consult(outcome, console, inputs.answers, options.answers_file);
   return outcome;
-}
-
-// A certainty as the shell shows it: its number text, read back as a number,
-// so that JSON carries 0.88 and not 0.8799999999999999.
-double shown_certainty(double certainty) {
-  return std::strtod(number_text(certainty).c_str(), nullptr);
-}
-
-nlohmann::ordered_json rule_json(const VoqRecord& rule) {
-  return {{"kind", cp437_to_utf8(rule.kind)},
-          {"reversibility", cp437_to_utf8(rule.reversibility)},
-          {"conclusion", cp437_to_utf8(rule.conclusion)},
-          {"polarity1", cp437_to_utf8(rule.polarity1)},
-          {"premise1", cp437_to_utf8(rule.premise1)},
-          {"polarity2", cp437_to_utf8(rule.polarity2)},
-          {"premise2", cp437_to_utf8(rule.premise2)},
-          {"certainty", shown_certainty(rule.certainty)}};
 }
 
 // The results in danswer order, the answers used and the infer_summary trace.
@@ -207,14 +196,34 @@ nlohmann::ordered_json consultation_document(
   return document;
 }
 
-std::string json_document(const Outcome& outcome, const std::vector<std::string>* differences) {
+// The explanation member is written one hypothesis at a time, each on a
+// line of its own without indentation: as one JSON value, the explanation of
+// a large consultation would take many times the memory of its text, and
+// indented by depth it would grow with the square of the depth.
+void write_explanation_member(std::ostream& out, const std::vector<NodeExplanation>& explanations) {
+  out << ",\n  \"explanation\": [";
+  for (std::size_t index = 0; index < explanations.size(); ++index)
+    out << (index == 0 ? "\n    " : ",\n    ") << node_explanation_json(explanations[index]).dump();
+  out << (explanations.empty() ? "]" : "\n  ]");
+}
+
+void write_json_document(std::ostream& out, const Outcome& outcome,
+                         const std::vector<std::string>* differences) {
   nlohmann::ordered_json document = consultation_document(*outcome.kb, outcome.answers_used);
   if (differences) {
     document["differences"] = nlohmann::ordered_json::array();
     for (const std::string& line : *differences)
       document["differences"].push_back(cp437_to_utf8(line));
   }
-  return document.dump(2) + "\n";
+  std::string text = document.dump(2);
+  if (!outcome.explanation) {
+    out << text << "\n";
+    return;
+  }
+  text.resize(text.size() - 2);  // the closing "\n}", written after the member
+  out << text;
+  write_explanation_member(out, outcome.explanation->explanations());
+  out << "\n}\n";
 }
 
 // Every answer given, refused ones included, to standard output for "-" or
@@ -248,6 +257,14 @@ void write_lines(std::ostream& out, const std::vector<std::string>& lines,
   out << text;
 }
 
+// One hypothesis at a time: the explanation of a large consultation is far
+// larger than its rule set.
+void write_explanation(std::ostream& out, const std::vector<NodeExplanation>& explanations) {
+  out << explanation_heading;
+  for (const NodeExplanation& node : explanations)
+    out << "\n" << cp437_to_utf8(node_explanation_text(node));
+}
+
 // What a consultation that ran prints: the JSON document, the differences
 // from the expected results, or the results. The differences are always on
 // standard output, inside the document with --json. The status is a
@@ -257,11 +274,13 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
   std::optional<std::vector<std::string>> differences;
   if (inputs.expected) differences = result_differences(*inputs.expected, outcome.results);
   if (options.json)
-    out << json_document(outcome, differences ? &*differences : nullptr);
+    write_json_document(out, outcome, differences ? &*differences : nullptr);
   else if (differences)
     write_lines(out, *differences);
   else
     out << cp437_to_utf8(result_lines(outcome.results));
+  if (outcome.explanation && !options.json)
+    write_explanation(out, outcome.explanation->explanations());
   return differences && !differences->empty() ? consult_differs : consult_succeeded;
 }
 
@@ -290,12 +309,13 @@ class LeftToExit {
 
 }  // namespace
 
-ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console) {
+ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
+                                 EvaluationObserver* observer) {
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
   using Reason = ConsultationEnd::Reason;
   try {
-    if (auto stop = evaluate_hypotheses_or_stop(kb, console))
+    if (auto stop = evaluate_hypotheses_or_stop(kb, console, observer))
       return {Reason::stopped, {}, {}, std::move(*stop)};
   } catch (const RefusedAnswer& refused) {
     return {Reason::refused, refused.subject, refused.answer, {}};

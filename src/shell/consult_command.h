@@ -12,12 +12,15 @@
 
 namespace voq {
 
+class EvaluationObserver;
+
 struct ConsultOptions {
   std::string rules_file;
   std::string answers_file;  // empty: every question is asked
   std::string record_file;   // empty: nothing recorded
   std::string expect_file;   // empty: nothing compared
   bool json = false;
+  bool explain = false;  // after the results, how each certainty came about
   // The process ends right after the command: what it read is left for the
   // operating system to take back, which is far quicker than freeing a large
   // rule set fact by fact. Off where one process runs many consultations.
@@ -45,8 +48,10 @@ struct ConsultationEnd {
 // come from the console. The run ends early at a question that neither the
 // prepared answers nor the console's input answer, at a prepared answer that
 // its question refuses, or where the rule set cannot be evaluated. The
-// results, the answers and the trace stay in the tables.
-ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console);
+// results, the answers and the trace stay in the tables. The observer, when
+// given, is told every step of the evaluation.
+ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
+                                 EvaluationObserver* observer = nullptr);
 
 // The --json document of a consultation that ran on the knowledge base: the
 // results, the answers used in the order asked, and the infer_summary trace.

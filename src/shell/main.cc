@@ -182,7 +182,7 @@ void add_shell_options(CLI::App& app, ShellOptions& options) {
 void add_consult_command(CLI::App& app, std::function<int()>& program) {
   static ConsultOptions options;
   CLI::App* consult = app.add_subcommand(
-      "consult", "Run a rule set without the screen: results as HYPOTHESIS<TAB>CERTAINTY lines");
+      "consult", "Run a rule set without the screen, with --explain how each result came about");
   consult->add_option("RULES.rul", options.rules_file, "The rule file")->required()->type_name("");
   consult
       ->add_option("--answers", options.answers_file,
@@ -200,7 +200,13 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
   consult->add_flag("--json", options.json,
                     "One JSON document: results, answers used, the infer_summary trace and, "
                     "with --expect, the differences");
+  consult->add_flag("--explain", options.explain,
+                    "After the results, how each hypothesis got its certainty or why it got "
+                    "none: every implication applied, its premises down to the answers, the "
+                    "factors, the contributions and their combination step by step (in the "
+                    "JSON document as \"explanation\")");
   consult->footer(
+      "The results are one HYPOTHESIS<TAB>CERTAINTY line each.\n"
       "FILE may be - for standard input (standard output for --record).\n"
       "Exit status: 0 done, 1 a malformed rule file, a circular rule set or a refused\n"
       "answer, 2 a file that cannot be read or wrong arguments, 4 standard input ended\n"

@@ -1,8 +1,11 @@
 // Page rendering.
 #include "web/pages.h"
 
+#include <algorithm>
+
 #include "runtime/cp437.h"
 #include "runtime/number_text.h"
+#include "shell/explanation_text.h"
 #include "web/answers_state.h"
 #include "web/html.h"
 
@@ -35,7 +38,7 @@ button:focus-visible, input:focus-visible, summary:focus-visible { outline: 3px 
 .refused { border-left: .3rem solid #c01c28; padding-left: .6rem; }
 .keys { font-size: .85rem; opacity: .75; }
 .results { list-style: none; padding: 0; }
-.results li { border: 1px solid #8886; border-radius: .4rem; margin: .75rem 0; padding: .25rem .75rem .75rem; }
+.results > li { border: 1px solid #8886; border-radius: .4rem; margin: .75rem 0; padding: .25rem .75rem .75rem; }
 .results p { margin: .4rem 0; }
 .hypothesis { font-weight: 600; }
 .certainty { font-family: ui-monospace, monospace; font-size: 1.1rem; }
@@ -45,6 +48,11 @@ nav form { margin: .25rem 0; }
 .network figure { left: 50%; margin: .75rem 0; position: relative; transform: translateX(-50%); width: min(96vw, 80rem); }
 .network img { background: #fff; border: 1px solid #8886; border-radius: .4rem; display: block; height: auto; max-width: 100%; }
 .network figcaption { font-size: .85rem; opacity: .75; }
+.explanation { background: #8881; border: 1px solid #8886; border-radius: .4rem; font-size: .9rem; line-height: 1.4;
+  margin: 0; overflow-wrap: anywhere; padding: .5rem .75rem; }
+.explanation, .explanation ul { list-style: none; }
+.explanation ul { border-left: 1px solid #8886; margin: .1rem 0 .1rem .3rem; padding-left: 1rem; }
+.explanation li { margin: .1rem 0; }
 .tree { background: #8881; border: 1px solid #8886; border-radius: .4rem; font-family: ui-monospace, monospace;
   font-size: .85rem; line-height: 1.3; overflow-x: auto; padding: .75rem; }
 )";
@@ -171,15 +179,37 @@ std::string why_button(const std::string& state, int next_level) {
                      hidden(field::why, std::to_string(next_level)));
 }
 
-std::string result_item(KnowledgeBase& kb, const Danswer& result) {
+std::string result_item(const Danswer& result, const NodeExplanation* explanation) {
   std::string html =
       "<li><p>For this hypothesis:</p><p class=\"hypothesis\">" + shown(result.hypothesis) + "</p>";
   html += "<p>The certainty is: <span class=\"certainty\">" + shown(number_text(result.certainty)) +
           "</span></p>\n";
-  const std::string how = how_text(kb, result.hypothesis);
-  if (!how.empty())
-    html += "<details><summary>How?</summary>\n" + screen_block(how, {}) + "</details>\n";
+  if (explanation) html += explanation_details("How?", *explanation);
   return html + "</li>\n";
+}
+
+// The results in danswer order, each with the explanation of its
+// evaluation: danswer holds one fact per evaluation that gave a certainty,
+// in the order evaluated.
+std::string result_list(const KnowledgeBase& kb, const std::vector<NodeExplanation>& explanations) {
+  std::string html = "<ol class=\"results\">\n";
+  auto explanation = explanations.begin();
+  for (const Danswer& result : kb.danswer.each()) {
+    while (explanation != explanations.end() && !explanation->certainty) ++explanation;
+    html += result_item(result, explanation != explanations.end() ? &*explanation++ : nullptr);
+  }
+  return html + "</ol>\n";
+}
+
+std::string without_certainty(const std::vector<NodeExplanation>& explanations) {
+  std::string html;
+  for (const NodeExplanation& explanation : explanations) {
+    if (explanation.certainty) continue;
+    html += "<li><p class=\"hypothesis\">" + shown(explanation.text) + "</p>\n" +
+            explanation_details("Why not?", explanation) + "</li>\n";
+  }
+  if (html.empty()) return {};
+  return "<h3>Without a certainty</h3>\n<ul class=\"results\">\n" + html + "</ul>\n";
 }
 
 std::string how_form(const std::string& state, std::string_view conclusion) {
@@ -254,14 +284,46 @@ std::string question_page(std::string_view name, const Replay& replay, int why_s
   return page(name, "Question", main);
 }
 
+// The indented lines of an explanation as nested lists, an item per line
+// and a list per deeper indentation, so that a long line wraps under its
+// own item and the structure is there for a screen reader too.
+std::string nested_lists(std::string_view cp437_text) {
+  std::string html;
+  std::vector<std::size_t> open;  // the indentation of each open list
+  for (std::string_view rest = cp437_text; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::size_t indentation = std::min(line.find_first_not_of(' '), line.size());
+    while (!open.empty() && indentation < open.back()) {
+      html += "</li></ul>";
+      open.pop_back();
+    }
+    if (open.empty() || indentation > open.back()) {
+      html += open.empty() ? "<ul class=\"explanation\">" : "<ul>";
+      open.push_back(indentation);
+    } else {
+      html += "</li>";
+    }
+    html += "<li>" + shown(line.substr(indentation)) + "\n";
+  }
+  for (; !open.empty(); open.pop_back()) html += "</li></ul>";
+  return html;
+}
+
+std::string explanation_details(std::string_view summary, const NodeExplanation& explanation) {
+  return "<details><summary>" + std::string(summary) + "</summary>\n" +
+         nested_lists(node_explanation_text(explanation)) + "</details>\n";
+}
+
 std::string results_page(std::string_view name, KnowledgeBase& kb, const Replay& replay,
-                         std::string_view how_conclusion, const ConsultationNetwork& network) {
+                         std::string_view how_conclusion, const ConsultationNetwork& network,
+                         const std::vector<NodeExplanation>& explanations) {
   const std::string state = state_text(replay.answers_used);
   std::string main = "<h2>Result summary</h2>\n";
   if (kb.danswer.empty()) main += "<p>No hypothesis received a certainty.</p>\n";
-  main += "<ol class=\"results\">\n";
-  for (const Danswer& result : kb.danswer.each()) main += result_item(kb, result);
-  main += "</ol>\n" + how_form(state, how_conclusion) + how_answer(kb, how_conclusion);
+  main += result_list(kb, explanations) + without_certainty(explanations);
+  main += how_form(state, how_conclusion) + how_answer(kb, how_conclusion);
   main += network_section(network);
   main += "<nav>" + button_form(path::answers, state, "Download answers", "accesskey=\"d\"") +
           button_form(path::json, state, "JSON result", "class=\"quiet\" accesskey=\"j\"") +

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "infer/explanation.h"
 #include "kb/knowledge_base.h"
 #include "web/consultation_network.h"
 #include "web/replay.h"
@@ -37,12 +40,18 @@ std::string start_page(std::string_view name);
 std::string question_page(std::string_view name, const Replay& replay, int why_shown,
                           std::string_view refusal);
 // Every hypothesis that got a certainty, in the order of the shell's result
-// summary, each with its how explanation; the explanation of one more
-// conclusion (code page 437) when one is asked for; the answers and JSON
-// downloads; and the rule network of the consultation, as a tree and, when
-// dot drew it, as a picture.
+// summary, each with "How?" that opens its explanation tree; the
+// hypotheses without a certainty, each with "Why not?"; the shell's how
+// explanation of one more conclusion (code page 437) when one is asked for;
+// the answers and JSON downloads; and the rule network of the consultation,
+// as a tree and, when dot drew it, as a picture. The explanations are those
+// of the hypotheses, in the order evaluated.
 std::string results_page(std::string_view name, KnowledgeBase& kb, const Replay& replay,
-                         std::string_view how_conclusion, const ConsultationNetwork& network);
+                         std::string_view how_conclusion, const ConsultationNetwork& network,
+                         const std::vector<NodeExplanation>& explanations);
+// An explanation tree as a block of its text, escaped, under a summary that
+// opens it.
+std::string explanation_details(std::string_view summary, const NodeExplanation& explanation);
 // The message of a consultation that the rule set stopped.
 std::string stopped_page(std::string_view name, const Replay& replay);
 

@@ -78,10 +78,11 @@ class ReplayConsole : private detail::CaptureStreams, public BatchConsole {
 
 }  // namespace
 
-Replay replay(KnowledgeBase& kb, const AnswersFile& answers, int why_levels) {
+Replay replay(KnowledgeBase& kb, const AnswersFile& answers, int why_levels,
+              EvaluationObserver* observer) {
   Replay result;
   ReplayConsole console(kb, answers, why_levels, result);
-  result.end = consult_prepared(kb, console);
+  result.end = consult_prepared(kb, console, observer);
   result.answers_used = console.answers_used();
   return result;
 }

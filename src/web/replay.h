@@ -39,8 +39,10 @@ struct Replay {
 
 // Replays the consultation on the knowledge base, whose consultation tables
 // it empties first and leaves filled. The why walk stops after why_levels + 1
-// explanations, so the caller can tell whether one more level exists.
-Replay replay(KnowledgeBase& kb, const AnswersFile& answers, int why_levels);
+// explanations, so the caller can tell whether one more level exists. The
+// observer, when given, is told every step of the evaluation.
+Replay replay(KnowledgeBase& kb, const AnswersFile& answers, int why_levels,
+              EvaluationObserver* observer = nullptr);
 
 // The shell's how explanation of a conclusion after the consultation, as the
 // result summary gives it for "h conclusion"; empty when nothing is known.

@@ -145,6 +145,7 @@ class Site {
                 std::string_view refusal = {});
   Reply answered(KnowledgeBase& kb, const ConsultRequest& request, const Replay& before);
   ConsultationNetwork network_of(const Replay& replay);
+  ConsultationExplanation explanations_of(const Replay& replay);
   std::variant<Replayed, Reply> replayed_request(const httplib::Request& http_request);
 
   const RuleSetSnapshot& rules_;
@@ -152,13 +153,27 @@ class Site {
   PictureDrawer drawer_;
 };
 
-// Worked out in a knowledge base of its own, which the certainties use up.
-ConsultationNetwork Site::network_of(const Replay& replay) {
+// The answers that a replay used, as prepared answers for another one.
+AnswersFile answers_of(const Replay& replay) {
   AnswersFile answers;
   for (const auto& [subject, answer] : replay.answers_used)
     answers.answers[subject_named(subject)].push_back(PreparedAnswer{answer, 0});
+  return answers;
+}
+
+// Worked out in a knowledge base of its own, which the certainties use up.
+ConsultationNetwork Site::network_of(const Replay& replay) {
   const auto kb = rules_.loaded();
-  return consultation_network(*kb, rules_.model(), answers, drawer_);
+  return consultation_network(*kb, rules_.model(), answers_of(replay), drawer_);
+}
+
+// The consultation once more, in a knowledge base of its own, with an
+// observer: only a results page pays for the explanation.
+ConsultationExplanation Site::explanations_of(const Replay& replay) {
+  const auto kb = rules_.loaded();
+  ExplanationBuilder builder;
+  voq::replay(*kb, answers_of(replay), 0, &builder);
+  return builder.take();
 }
 
 Reply Site::page_of(KnowledgeBase& kb, const Replay& replay, int why, std::string_view how,
@@ -167,7 +182,11 @@ Reply Site::page_of(KnowledgeBase& kb, const Replay& replay, int why, std::strin
   if (replay.end.reason == Reason::stopped)
     return {200, stopped_page(name_, replay), html_type, {}};
   if (replay.end.reason == Reason::finished)
-    return {200, results_page(name_, kb, replay, how, network_of(replay)), html_type, {}};
+    return {200,
+            results_page(name_, kb, replay, how, network_of(replay),
+                         explanations_of(replay).hypotheses),
+            html_type,
+            {}};
   const int shown = std::min(why, static_cast<int>(replay.question.why.size()));
   return {200, question_page(name_, replay, shown, refusal), html_type, {}};
 }

@@ -78,7 +78,7 @@ class Page:
 
     def results(self):
         shown = []
-        for item in self.css("ol.results li"):
+        for item in self.css("ol.results > li"):
             hypothesis = item.find_element(By.CSS_SELECTOR, ".hypothesis").text
             certainty = item.find_element(By.CSS_SELECTOR, ".certainty").text
             shown.append((hypothesis, certainty))
@@ -142,10 +142,7 @@ def consult(page, url, examples, name, screenshots):
         answer(page, given, ways[count % len(ways)])
         count += 1
     shown = page.results()
-    details = page.css("ol.results details")
-    details[0].find_element(By.TAG_NAME, "summary").click()
-    how = details[0].find_element(By.CSS_SELECTOR, ".screen").text
-    assert how.startswith("The rule(s) that bear upon this conclusion are:"), how
+    check_how(page, shown)
     check_network(page, shown)
     if screenshots and name == "loan":
         save_whole_page(page.driver, os.path.join(screenshots, "serve-results.png"))
@@ -158,6 +155,21 @@ def consult(page, url, examples, name, screenshots):
         file.flush()
         assert batch_results(VOQ, rules, file.name) == expected
     print("ok", name, shown)
+
+
+def check_how(page, shown):
+    """The first result's How?, opened from the keyboard, shows the tree of
+    implications that gave its certainty, down to the answers."""
+    details = page.css("ol.results details")
+    summary = details[0].find_element(By.TAG_NAME, "summary")
+    assert summary.text == "How?", summary.text
+    summary.send_keys(Keys.ENTER)
+    assert details[0].get_attribute("open") is not None, "How? did not open from the keyboard"
+    tree = details[0].find_element(By.CSS_SELECTOR, "ul.explanation").text.splitlines()
+    hypothesis, certainty = shown[0]
+    assert tree[0] == '"%s": %s' % (hypothesis, certainty), (tree[0], shown[0])
+    assert any(line.strip().startswith("contribution ") for line in tree), tree
+    assert any(line.strip().startswith("answer ") for line in tree), tree
 
 
 def check_network(page, shown):

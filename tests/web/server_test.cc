@@ -74,6 +74,10 @@ TEST_F(ServerTest, EscapesTheRuleSetsTextsOnEveryPage) {
   EXPECT_NE(
       results->body.find("&lt;script&gt;alert(&#39;h&#39;)&lt;/script&gt; &amp; &quot;more&quot;"),
       std::string::npos);
+  EXPECT_NE(results->body.find("<details><summary>How?</summary>\n<ul class=\"explanation\"><li>"
+                               "&quot;&lt;script&gt;alert(&#39;h&#39;)&lt;/script&gt; &amp; "
+                               "&quot;more&quot;&quot;: 0.5\n"),
+            std::string::npos);
   for (const auto* page : {&question->body, &results->body}) {
     EXPECT_EQ(page->find("<script"), std::string::npos);
     EXPECT_EQ(page->find("<b>"), std::string::npos);
@@ -247,6 +251,25 @@ TEST_F(ServerTest, ShowsTheRuleNetworkWithTheResults) {
             std::string::npos);
   for (const auto* page : {&drawn->body, &undrawn->body})
     EXPECT_EQ(page->find("<script"), std::string::npos);
+}
+
+// A hypothesis without a certainty is listed after the results, with the
+// reason it has none.
+TEST_F(ServerTest, SaysWhyAHypothesisHasNoCertainty) {
+  TearDown();
+  start(
+      "hypothesis_node(\"h\")\r\nhypothesis_node(\"<i>\")\r\n"
+      "voq(\"s\",\"r\",\"h\",\"pos\",\"c\",\"dummy\",\"dummy\",1)\r\nterminal_node(\"c\")\r\n");
+  const auto page = get(path::consult, {{"answers", "c\ty\n"}});
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("<h3>Without a certainty</h3>\n<ul class=\"results\">\n"
+                            "<li><p class=\"hypothesis\">&lt;i&gt;</p>\n"
+                            "<details><summary>Why not?</summary>\n"
+                            "<ul class=\"explanation\"><li>&quot;&lt;i&gt;&quot;: no certainty\n"
+                            "<ul><li>why not: no implication concludes it and it is not a "
+                            "terminal node\n"),
+            std::string::npos)
+      << page->body;
 }
 
 TEST(ConsultationServer, RefusesAnAddressInUse) {
