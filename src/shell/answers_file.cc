@@ -1,6 +1,9 @@
 // The answers format of batch consultations: reading and writing lines.
 #include "shell/answers_file.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "shell/tab_lines.h"
 
 namespace voq {
@@ -102,6 +105,12 @@ SubjectAnswers::const_iterator SubjectAnswers::find(const AnswerSubject& subject
   if (entries_.empty()) return entries_.end();
   const std::uint32_t index = slots_[slot_of(subject, AnswerSubjectHash()(subject))].entry;
   return index == no_entry ? entries_.end() : entries_.begin() + index;
+}
+
+const std::vector<PreparedAnswer>& SubjectAnswers::at(const AnswerSubject& subject) const {
+  const auto found = find(subject);
+  if (found == end()) throw std::out_of_range("no answers for the subject");
+  return found->second;
 }
 
 std::string console_subject(const AnswerSubject& subject) {

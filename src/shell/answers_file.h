@@ -62,6 +62,8 @@ class SubjectAnswers {
   std::pair<iterator, bool> emplace(AnswerSubject subject, std::vector<PreparedAnswer> answers);
   iterator find(const AnswerSubject& subject);
   const_iterator find(const AnswerSubject& subject) const;
+  // The subject's answers; throws std::out_of_range when it has none.
+  const std::vector<PreparedAnswer>& at(const AnswerSubject& subject) const;
   void reserve(std::size_t subjects);
 
   std::size_t size() const { return entries_.size(); }
