@@ -33,10 +33,7 @@ void make_rules(KnowledgeBase& kb, Console& console) {
 }
 
 void collect_implications(KnowledgeBase& kb, Console& console) {
-  define_simple_implications(kb, console);
-  define_and_implications(kb, console);
-  define_or_implications(kb, console);
-  define_formula_implications(kb, console);
+  for (const ImplicationKind& kind : implication_kinds()) define_implications(kb, console, kind);
 }
 
 }  // namespace voq

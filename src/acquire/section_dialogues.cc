@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "acquire/acquisition_prompts.h"
+#include "kb/implication_kinds.h"
 #include "kb/vocabulary.h"
 #include "runtime/number_text.h"
 
@@ -33,50 +34,6 @@ struct Premise {
   std::string polarity;
   std::string text;
 };
-
-// What a form asks about one premise.
-struct PremiseQuestions {
-  std::string_view premise;
-  std::string_view not_question;
-};
-
-constexpr PremiseQuestions stated_premise[] = {
-    {"What is in the premise (state it in positive form) ?",
-     "Should the premise be preceded by NOT (type y/n)?  "}};
-constexpr PremiseQuestions two_conditions[] = {
-    {"What is the first condition in the premise?  ",
-     "Should this condition be preceded by NOT (type y/n)?  "},
-    {"What is the second condition in the premise?  ",
-     "Should this condition be preceded by NOT (type y/n)?  "}};
-constexpr PremiseQuestions formula_premise[] = {
-    {"What is the formula that will be the premise?  ",
-     "Should this formula be preceded by NOT (type y/n)?  "}};
-
-struct ImplicationForm {
-  SectionQuestion opening;
-  std::string_view title;
-  std::string_view kind;
-  std::span<const PremiseQuestions> premises;
-};
-
-const ImplicationForm simple_form{
-    {collecting_rules, "Do you need to Define SIMPLE implication Nodes?"},
-    "     DEFINING A SIMPLE IMPLICATION  ",
-    simple_kind,
-    stated_premise};
-const ImplicationForm and_form{{collecting_rules, "Do you need to Define AND implication Nodes?"},
-                               "     DEFINING AN AND IMPLICATION  ",
-                               and_kind,
-                               two_conditions};
-const ImplicationForm or_form{{collecting_rules, "Do you need to Define OR implication Nodes?"},
-                              "     DEFINING AN OR IMPLICATION  ",
-                              or_kind,
-                              two_conditions};
-const ImplicationForm formula_form{
-    {collecting_rules, "Do you need implications with relational expressions in the Premise?"},
-    "     DEFINING AN IMPLICATION WITH A FORMULA IN THE PREMISE.",
-    formula_kind,
-    formula_premise};
 
 struct NodeSection {
   std::string_view heading;
@@ -170,24 +127,20 @@ std::optional<double> ask_certainty(Console& console) {
   return certainty;
 }
 
-bool enter_implication(KnowledgeBase& kb, Console& console, const ImplicationForm& form) {
-  start_form(console, form.title);
+bool enter_implication(KnowledgeBase& kb, Console& console, const ImplicationKind& kind) {
+  start_form(console, kind.form.title);
   auto conclusion = ask_text(console, "What is to be Concluded from this implication?  ");
   if (!conclusion) return false;
-  auto premises = ask_premises(console, form.premises);
+  auto premises = ask_premises(console, kind.form.premises);
   if (!premises) return false;
   auto reversibility = ask_reversibility(console);
   if (!reversibility) return false;
   auto certainty = ask_certainty(console);
   if (!certainty) return false;
   const auto& [first, second] = *premises;
-  kb.voq.add_end({std::string(form.kind), *reversibility, *conclusion, first.polarity, first.text,
+  kb.voq.add_end({std::string(kind.letter), *reversibility, *conclusion, first.polarity, first.text,
                   second.polarity, second.text, *certainty});
   return true;
-}
-
-void define_implications(KnowledgeBase& kb, Console& console, const ImplicationForm& form) {
-  optional_section(console, form.opening, [&] { return enter_implication(kb, console, form); });
 }
 
 bool enter_general_formula(KnowledgeBase& kb, Console& console) {
@@ -221,20 +174,25 @@ void define_nodes(FactTable<Node>& table, Console& console, const NodeSection& s
 
 }  // namespace
 
+void define_implications(KnowledgeBase& kb, Console& console, const ImplicationKind& kind) {
+  optional_section(console, {collecting_rules, kind.form.question},
+                   [&] { return enter_implication(kb, console, kind); });
+}
+
 void define_simple_implications(KnowledgeBase& kb, Console& console) {
-  define_implications(kb, console, simple_form);
+  define_implications(kb, console, *implication_kind(simple_kind));
 }
 
 void define_and_implications(KnowledgeBase& kb, Console& console) {
-  define_implications(kb, console, and_form);
+  define_implications(kb, console, *implication_kind(and_kind));
 }
 
 void define_or_implications(KnowledgeBase& kb, Console& console) {
-  define_implications(kb, console, or_form);
+  define_implications(kb, console, *implication_kind(or_kind));
 }
 
 void define_formula_implications(KnowledgeBase& kb, Console& console) {
-  define_implications(kb, console, formula_form);
+  define_implications(kb, console, *implication_kind(formula_kind));
 }
 
 void define_general_formulas(KnowledgeBase& kb, Console& console) {

@@ -6,6 +6,7 @@
 // Where a function here reads its Console, what the read throws passes
 // through (runtime/console.h).
 #pragma once
+#include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "runtime/console.h"
 
@@ -13,6 +14,9 @@ namespace voq {
 
 // Optional sections: each opens only on the key y at its section question.
 // Implications are added at the end of voq, formulas at the end of definer.
+// The implications of one kind, with the form of its row; the four after it
+// are the same for each kind.
+void define_implications(KnowledgeBase& kb, Console& console, const ImplicationKind& kind);
 void define_simple_implications(KnowledgeBase& kb, Console& console);
 void define_and_implications(KnowledgeBase& kb, Console& console);
 void define_or_implications(KnowledgeBase& kb, Console& console);

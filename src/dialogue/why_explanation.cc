@@ -1,18 +1,12 @@
 // Explanations of one why-chain record, in three forms by kind.
 #include "dialogue/why_explanation.h"
 
+#include "kb/implication_kinds.h"
 #include "kb/vocabulary.h"
 #include "runtime/number_text.h"
 
 namespace voq {
 namespace {
-
-constexpr std::pair<std::string_view, std::string_view> kind_phrases[] = {
-    {and_kind, " an and implication"},
-    {or_kind, " an or implication"},
-    {simple_kind, " a simple implication"},
-    {formula_kind, " a formula implication"},
-};
 
 constexpr std::pair<std::string_view, std::string_view> polarity_phrases[] = {
     {positive, "as you see it."},
@@ -53,37 +47,27 @@ void write_rule_certainty(Console& console, double certainty) {
   console.new_line();
 }
 
-// A kind without a phrase leaves only the cleared window and its line break.
-bool explain_two_premises(Console& console, const VoqRecord& record) {
-  const auto phrase = kind_phrase(record.kind);
-  if (!phrase) {
-    clear_for_explanation(console);
-    return false;
-  }
+// The type line: the two-premise form writes its phrase, then the rest.
+void write_type(Console& console, const ImplicationKind& kind) {
   begin_explanation(console);
-  console.write_text(*phrase);
-  write_line(console, ", to support the conclusion: ");
-  write_conclusion(console, record.conclusion);
-  if (!write_premise(console, "1", record.premise1, record.polarity1)) return false;
-  if (!write_premise(console, "2", record.premise2, record.polarity2)) return false;
-  write_rule_certainty(console, record.certainty);
-  return true;
+  if (kind.why == WhyForm::two_premises) {
+    console.write_text(kind.why_type);
+    write_line(console, ", to support the conclusion: ");
+  } else {
+    write_line(console, std::string(kind.why_type) + ", to support the conclusion: ");
+  }
 }
 
-bool explain_simple(Console& console, const VoqRecord& record) {
-  begin_explanation(console);
-  write_line(console, "simple implication, to support the conclusion: ");
-  write_conclusion(console, record.conclusion);
+bool explain_premises(Console& console, const VoqRecord& record, const ImplicationKind& kind) {
   if (!write_premise(console, "1", record.premise1, record.polarity1)) return false;
+  if (kind.premises == 2 && !write_premise(console, "2", record.premise2, record.polarity2))
+    return false;
   write_rule_certainty(console, record.certainty);
   return true;
 }
 
 // A formula premise is always reported "as you see it", whatever its polarity.
 void explain_formula(Console& console, const VoqRecord& record) {
-  begin_explanation(console);
-  write_line(console, "with a formula, to support the conclusion: ");
-  write_conclusion(console, record.conclusion);
   console.write_text("Premise 1 is:  ");
   write_line(console, record.premise1);
   write_line(console, "    This premise will be used as you see it.");
@@ -93,8 +77,7 @@ void explain_formula(Console& console, const VoqRecord& record) {
 }  // namespace
 
 std::optional<std::string_view> kind_phrase(std::string_view kind) {
-  for (const auto& [letter, phrase] : kind_phrases)
-    if (letter == kind) return phrase;
+  if (const ImplicationKind* row = implication_kind(kind)) return row->phrase;
   return std::nullopt;
 }
 
@@ -104,9 +87,16 @@ std::optional<std::string_view> polarity_phrase(std::string_view polarity) {
   return std::nullopt;
 }
 
+// A text that is no kind leaves only the cleared window and its line break.
 bool explain_rule(Console& console, const VoqRecord& record) {
-  if (record.kind == simple_kind) return explain_simple(console, record);
-  if (record.kind != formula_kind) return explain_two_premises(console, record);
+  const ImplicationKind* kind = implication_kind(record.kind);
+  if (!kind) {
+    clear_for_explanation(console);
+    return false;
+  }
+  write_type(console, *kind);
+  write_conclusion(console, record.conclusion);
+  if (kind->why != WhyForm::formula) return explain_premises(console, record, *kind);
   explain_formula(console, record);
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "kb/implication_kinds.h"
 #include "kb/vocabulary.h"
 #include "runtime/number_text.h"
 
@@ -67,7 +68,7 @@ std::optional<std::string> why_no_contribution(const ApplicationExplanation& app
   }
   if (application.steps && application.steps->fault == ContributionSteps::Fault::polarity)
     return "a polarity is not one of pos and neg (polarity " + application.rule->polarity1 +
-           (application.rule->kind == simple_kind || application.rule->kind == formula_kind
+           (implication_kind(application.rule->kind)->premises == 1
                 ? ""
                 : ", " + application.rule->polarity2) +
            ")";

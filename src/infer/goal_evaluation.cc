@@ -14,7 +14,7 @@
 #include "infer/consultation_stopped.h"
 #include "infer/evaluation_observer.h"
 #include "infer/implication_network.h"
-#include "kb/vocabulary.h"
+#include "kb/implication_kinds.h"
 #include "relnevl1/relational_expression.h"
 
 namespace voq {
@@ -22,10 +22,6 @@ namespace {
 
 using NodeId = ImplicationNetwork::NodeId;
 using RuleId = ImplicationNetwork::RuleId;
-
-Group next_group(Group group) {
-  return static_cast<Group>(static_cast<int>(group) + 1);
-}
 
 // An implication being applied and the certainties of the premises evaluated
 // so far.
@@ -35,31 +31,35 @@ struct Application {
   double premises[2] = {};
 };
 
-// One node being evaluated: where it stands in its groups, and where its
-// contributions begin on the evaluator's stack of contributions.
+// One node being evaluated: the implications that conclude it still to
+// apply, the one being applied, and where its contributions begin on the
+// evaluator's stack of contributions.
 struct NodeEvaluation {
   NodeId node = 0;
   std::size_t contributions_start = 0;
-  Group group = Group::simple;
-  RuleId next = 0, last = 0;  // the rules of the current group still to apply
-  bool group_started = false;
+  RuleId next = 0, last = 0;
   std::optional<Application> application;
 };
 
-int premise_count(const VoqRecord& record) {
-  return record.kind == simple_kind ? 1 : 2;
-}
-
-ContributionSteps contribution_of(const VoqRecord& rule, const Application& application) {
-  const double* premises = application.premises;
-  if (rule.kind == simple_kind)
-    return simple_contribution_steps(rule.reversibility, rule.polarity1, rule.certainty,
-                                     premises[0]);
-  if (rule.kind == and_kind)
-    return and_contribution_steps(rule.reversibility, rule.polarity1, premises[0], rule.polarity2,
-                                  premises[1], rule.certainty);
-  return or_contribution_steps(rule.reversibility, rule.polarity1, premises[0], rule.polarity2,
-                               premises[1], rule.certainty);
+// The contribution from the certainties of the premises.
+ContributionSteps contribution_of(const ImplicationNetwork::Rule& rule, const double premises[2]) {
+  const VoqRecord& record = *rule.record;
+  switch (rule.kind->contribution) {
+    case Contribution::single_premise:
+      return simple_contribution_steps(record.reversibility, record.polarity1, record.certainty,
+                                       premises[0]);
+    case Contribution::both_premises:
+      return and_contribution_steps(record.reversibility, record.polarity1, premises[0],
+                                    record.polarity2, premises[1], record.certainty);
+    case Contribution::either_premise:
+      return or_contribution_steps(record.reversibility, record.polarity1, premises[0],
+                                   record.polarity2, premises[1], record.certainty);
+    case Contribution::formula:
+      break;
+  }
+  // A formula's: the first premise is the formula's value.
+  return formula_contribution_steps(record.reversibility, record.polarity1, premises[0],
+                                    record.certainty);
 }
 
 // "a needs b needs a", shortened in the middle when the cycle is long.
@@ -87,54 +87,57 @@ class GoalEvaluator {
                 EvaluationObserver* observer)
       : kb_(kb), console_(console), network_(network), observer_(observer) {}
 
-  std::optional<double> evaluate(std::string_view node) {
-    enter(network_.node_of(node));
+  // The evaluation is the recursion
+  //   certainty(node) =
+  //     for each implication that concludes the node, kind by kind:
+  //       certainty(premise) for each premise, in order; a premise without
+  //       certainty ends the implication with no contribution;
+  //       the implication's contribution from those certainties;
+  //     the terminal answer, when the node is a terminal node;
+  //     the combination of the contributions;
+  // with its calls kept on path_: each node there waits for the certainty of
+  // the premise above it.
+  std::optional<double> evaluate(std::string_view goal) {
+    enter(network_.node_of(goal));
     for (;;) {
-      if (auto premise = rule_contributions(path_.back())) {
-        enter(*premise);
-        continue;
+      if (const std::optional<NodeId> premise = resume(path_.back())) {
+        enter(*premise);  // the call
+      } else {
+        const std::optional<double> certainty = leave();  // its return
+        if (path_.empty()) return certainty;
+        take_premise(path_.back(), certainty);
       }
-      std::optional<double> certainty = leave();
-      if (path_.empty()) return certainty;
-      take_premise(path_.back(), certainty);
     }
   }
 
  private:
-  // Produces the node's contributions in order until it needs the certainty of
-  // a premise (delivered as the premise's node) or has produced them all.
-  std::optional<NodeId> rule_contributions(NodeEvaluation& evaluation) {
-    for (;;) {
-      if (evaluation.application) {
-        Application& application = *evaluation.application;
-        const VoqRecord& record = *network_.rule(application.rule).record;
-        if (application.evaluated < premise_count(record))
-          return network_.premise_of(application.rule, application.evaluated + 1);
-        finish_application(evaluation);
-        continue;
-      }
-      if (evaluation.group == Group::finished) return std::nullopt;
-      if (evaluation.group == Group::terminal) {
-        add_terminal_answer(evaluation);
-        evaluation.group = Group::finished;
-        continue;
-      }
-      if (!evaluation.group_started) {
-        std::tie(evaluation.next, evaluation.last) =
-            network_.rules_of(evaluation.node, evaluation.group);
-        evaluation.group_started = true;
-      }
-      if (evaluation.next == evaluation.last) {
-        evaluation.group_started = false;
-        evaluation.group = next_group(evaluation.group);
-        continue;
-      }
-      const RuleId rule = evaluation.next++;
-      if (evaluation.group == Group::formula)
-        apply_formula(rule);
+  // Goes on with the node's evaluation up to its next call, the premise whose
+  // certainty it needs; empty when only the combination is left.
+  std::optional<NodeId> resume(NodeEvaluation& evaluation) {
+    while (evaluation.application || evaluation.next != evaluation.last) {
+      if (!evaluation.application)
+        start_rule(evaluation, evaluation.next++);
+      else if (const std::optional<NodeId> premise = next_premise(*evaluation.application))
+        return premise;
       else
-        start_application(evaluation, rule);
+        finish_application(evaluation);
     }
+    add_terminal_answer(evaluation);
+    return std::nullopt;
+  }
+
+  // A formula implication needs no premise node: it is applied whole.
+  void start_rule(NodeEvaluation& evaluation, RuleId rule) {
+    if (network_.rule(rule).kind->contribution == Contribution::formula)
+      apply_formula(rule);
+    else
+      start_application(evaluation, rule);
+  }
+
+  std::optional<NodeId> next_premise(const Application& application) {
+    if (application.evaluated == network_.rule(application.rule).kind->premises)
+      return std::nullopt;
+    return network_.premise_of(application.rule, application.evaluated + 1);
   }
 
   void start_application(NodeEvaluation& evaluation, RuleId rule) {
@@ -161,8 +164,9 @@ class GoalEvaluator {
   void finish_application(NodeEvaluation& evaluation) {
     const Application application = *evaluation.application;
     evaluation.application.reset();
-    const VoqRecord& record = *network_.rule(application.rule).record;
-    const ContributionSteps steps = contribution_of(record, application);
+    const ImplicationNetwork::Rule& rule = network_.rule(application.rule);
+    const VoqRecord& record = *rule.record;
+    const ContributionSteps steps = contribution_of(rule, application.premises);
     const auto& contribution = steps.contribution;
     if (contribution) kb_.infer_summary.add_end(InferSummary{record, *contribution});
     take_off_chain(record);
@@ -182,9 +186,10 @@ class GoalEvaluator {
     kb_.clear_formula_stacks();
     std::optional<ContributionSteps> steps;
     const auto value = formula_value(network_.formula_of(rule, kb_), record.premise1);
-    if (value)
-      steps = formula_contribution_steps(record.reversibility, record.polarity1, *value,
-                                         record.certainty);
+    if (value) {
+      const double premises[2] = {*value, 0.0};
+      steps = contribution_of(network_.rule(rule), premises);
+    }
     const std::optional<double> contribution = steps ? steps->contribution : std::nullopt;
     if (contribution) {
       kb_.infer_summary.add_end(InferSummary{record, *contribution});
@@ -254,6 +259,7 @@ class GoalEvaluator {
     evaluation.node = node;
     evaluation.contributions_start = contributions_.size();
     if (observer_) observer_->node_started(network_.text_of(node));
+    std::tie(evaluation.next, evaluation.last) = network_.rules_of(node);
   }
 
   std::optional<double> leave() {

@@ -1,6 +1,7 @@
 // The implications of a loaded rule set compiled over node numbers for one
-// consultation: each node's implications per group as a range of rule
-// numbers, in table order, with their why-chain records made once. The
+// consultation: each node's implications as a range of rule numbers, kind by
+// kind and in table order within a kind, with their why-chain records made
+// once. The
 // network is compiled in one pass over voq when a node's implications are
 // first asked for, so a consultation without hypotheses costs nothing here.
 #pragma once
@@ -13,27 +14,26 @@
 #include <utility>
 #include <vector>
 
+#include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "relnevl1/relational_expression.h"
 
 namespace voq {
 
-// The order of the groups decides which question the user sees first and the
-// order in which contributions are combined.
-enum class Group { simple, and_, or_, formula, terminal, finished };
-
 class ImplicationNetwork {
  public:
   using NodeId = std::uint32_t;
   using RuleId = std::uint32_t;
+  static constexpr NodeId unknown_node = ~NodeId{0};  // a node not yet looked up, an empty slot
 
   // An implication as the evaluator applies it: the record that goes on the
   // why chain and into infer_summary, which is the voq fact itself unless the
   // fact holds more than "dummy" where its kind has no second premise.
   struct Rule {
     const VoqRecord* record = nullptr;
-    std::optional<NodeId> premise1, premise2;  // found at the rule's first use
-    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
+    const ImplicationKind* kind = nullptr;
+    NodeId premise1 = unknown_node, premise2 = unknown_node;  // found at the rule's first use
+    std::unique_ptr<CompiledFormula> formula;                 // of a formula rule, at its first use
   };
 
   // The rule set of the knowledge base, which must not change while the
@@ -47,9 +47,11 @@ class ImplicationNetwork {
   std::string_view text_of(NodeId node) const { return nodes_[node].text; }
   std::size_t node_count() const { return nodes_.size(); }
 
-  // The rules of one group (simple to formula) of the node, front to end of
-  // voq: the range [first, last) of rule numbers.
-  std::pair<RuleId, RuleId> rules_of(NodeId node, Group group);
+  // The implications that conclude the node as the range [first, last) of
+  // rule numbers: kind by kind in the order of implication_kinds(), front to
+  // end of voq within a kind. That order decides which question the user sees
+  // first and the order in which contributions are combined.
+  std::pair<RuleId, RuleId> rules_of(NodeId node);
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
   // The node of a rule's first or second premise.
   NodeId premise_of(RuleId rule, int premise);
@@ -79,7 +81,7 @@ class ImplicationNetwork {
   std::size_t slot_of(std::string_view text, std::size_t hash) const;
   void grow_slots();
   void compile();
-  const VoqRecord* chain_record(const VoqRecord& fact);
+  const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
@@ -93,9 +95,10 @@ class ImplicationNetwork {
   std::vector<Slot> node_slots_;
   std::deque<std::string> owned_texts_;
   bool compiled_ = false;
-  // The rules of node n and group g are [group_starts_[4n + g], group_starts_[4n + g + 1]);
-  // nodes made after the compilation conclude nothing.
-  std::vector<RuleId> group_starts_;
+  // The rules of node n and the kind of row k are [kind_starts_[K n + k],
+  // kind_starts_[K n + k + 1]) for K kinds; nodes made after the compilation
+  // conclude nothing.
+  std::vector<RuleId> kind_starts_;
   std::vector<Rule> rules_;
   std::deque<VoqRecord> made_records_;  // a deque: the rules point into it
 };

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "kb/vocabulary.h"
+#include "kb/implication_kinds.h"
 #include "runtime/cp437.h"
 #include "runtime/number_text.h"
 
@@ -39,7 +39,7 @@ Json node_json(const NodeExplanation& node);
 // The values a contribution came from, only those the kind computes.
 void add_steps(Json& json, const ApplicationExplanation& application) {
   const ContributionSteps& steps = *application.steps;
-  const bool two_premises = application.rule->kind == and_kind || application.rule->kind == or_kind;
+  const bool two_premises = implication_kind(application.rule->kind)->premises == 2;
   json["signs"] = Json::array({shown_certainty(steps.signs[0])});
   if (two_premises) {
     json["signs"].push_back(shown_certainty(steps.signs[1]));

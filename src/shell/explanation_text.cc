@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kb/implication_kinds.h"
 #include "kb/vocabulary.h"
 #include "runtime/number_text.h"
 
@@ -28,11 +29,9 @@ class Lines {
   std::string& text_;
 };
 
-std::string kind_name(std::string_view kind) {
-  if (kind == simple_kind) return "simple implication";
-  if (kind == and_kind) return "AND implication";
-  if (kind == or_kind) return "OR implication";
-  return "formula implication";
+// The row of an applied rule; the evaluator applies only rules of a known kind.
+const ImplicationKind& kind_of(const VoqRecord& rule) {
+  return *implication_kind(rule.kind);
 }
 
 std::string reversibility_name(std::string_view reversibility) {
@@ -50,12 +49,13 @@ std::string premise_text(std::string_view polarity, std::string_view premise) {
 
 // "simple implication, reversible, certainty 0.8: IF "a" THEN "b"".
 std::string rule_line(const VoqRecord& rule) {
+  const ImplicationKind& kind = kind_of(rule);
   std::string condition = premise_text(rule.polarity1, rule.premise1);
-  if (rule.kind == and_kind) condition += " AND " + premise_text(rule.polarity2, rule.premise2);
-  if (rule.kind == or_kind) condition += " OR " + premise_text(rule.polarity2, rule.premise2);
-  if (rule.kind == formula_kind)
+  if (kind.premises == 2)
+    condition += std::string(kind.junction) + premise_text(rule.polarity2, rule.premise2);
+  if (kind.contribution == Contribution::formula)
     condition.insert(condition.size() - quoted(rule.premise1).size(), "formula ");
-  return kind_name(rule.kind) + ", " + reversibility_name(rule.reversibility) + ", certainty " +
+  return std::string(kind.name) + ", " + reversibility_name(rule.reversibility) + ", certainty " +
          number_text(rule.certainty) + ": IF " + condition + " THEN " + quoted(rule.conclusion);
 }
 
@@ -136,16 +136,18 @@ ContributionLines two_premise_lines(const ApplicationExplanation& application) {
     values += number_text(steps.signs[premise]) + " x " +
               number_text(application.premises[premise].certainty.value_or(0)) + " = " +
               number_text(steps.signed_premises[premise]) + (premise == 0 ? " and " : ", ");
-  values += application.rule->kind == and_kind ? "the smaller " : "the larger ";
+  values += kind_of(*application.rule).contribution == Contribution::both_premises ? "the smaller "
+                                                                                   : "the larger ";
   return {values + number_text(steps.tested) + ", " + factor_text(steps),
           tested_computation(application)};
 }
 
 void add_contribution(Lines& lines, int indentation, const ApplicationExplanation& application) {
-  const std::string_view kind = application.rule->kind;
-  const ContributionLines contribution = kind == simple_kind    ? simple_lines(application)
-                                         : kind == formula_kind ? formula_lines(application)
-                                                                : two_premise_lines(application);
+  const Contribution kind = kind_of(*application.rule).contribution;
+  const ContributionLines contribution =
+      kind == Contribution::single_premise ? simple_lines(application)
+      : kind == Contribution::formula      ? formula_lines(application)
+                                           : two_premise_lines(application);
   lines.add(indentation, contribution.values);
   lines.add(indentation, "contribution " + contribution.computation + " = " +
                              number_text(*application.steps->contribution));

@@ -10,9 +10,9 @@
 #include "infer/consultation.h"
 #include "infer/consultation_stopped.h"
 #include "infer/goal_evaluation.h"
+#include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
-#include "kb/vocabulary.h"
 #include "runtime/cp437.h"
 #include "runtime/files.h"
 #include "shell/batch_console.h"
@@ -76,9 +76,10 @@ std::optional<double> evaluated_certainty(KnowledgeBase& kb, const std::string& 
 // without computing it again, because with all answers given the engine
 // gives a node the same certainty each time.
 void settle(KnowledgeBase& kb, const std::string& node, std::optional<double> certainty) {
-  for (std::string_view kind : {simple_kind, and_kind, or_kind, formula_kind}) {
+  for (const ImplicationKind& kind : implication_kinds()) {
     std::vector<VoqRecord> rules;
-    for (const VoqRecord& rule : kb.voq_by_kind_and_conclusion(kind, node)) rules.push_back(rule);
+    for (const VoqRecord& rule : kb.voq_by_kind_and_conclusion(kind.letter, node))
+      rules.push_back(rule);
     for (const VoqRecord& rule : rules) kb.voq.remove_first_equal(rule);
   }
   if (!certainty) return;

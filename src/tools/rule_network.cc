@@ -2,17 +2,20 @@
 #include "tools/rule_network.h"
 
 #include <algorithm>
+#include <span>
 
+#include "kb/implication_kinds.h"
 #include "kb/vocabulary.h"
 
 namespace voq {
 namespace {
 
-// The order in which the engine applies the kinds to a node.
-constexpr std::string_view kind_order[] = {simple_kind, and_kind, or_kind, formula_kind};
-
-std::size_t kind_rank(std::string_view kind) {
-  return std::find(std::begin(kind_order), std::end(kind_order), kind) - std::begin(kind_order);
+// The order in which the engine applies the kinds to a node; a text that is
+// no kind comes last.
+std::size_t kind_rank(std::string_view letter) {
+  const std::span<const ImplicationKind> kinds = implication_kinds();
+  const ImplicationKind* kind = implication_kind(letter);
+  return kind ? static_cast<std::size_t>(kind - kinds.data()) : kinds.size();
 }
 
 }  // namespace
@@ -26,9 +29,7 @@ bool is_junction(const Implication& implication) {
 }
 
 bool is_applied(const Implication& implication) {
-  if (is_formula(implication))
-    return implication.polarity2 == dummy && implication.premise2 == dummy;
-  return implication.kind == simple_kind || is_junction(implication);
+  return applied_kind(implication.kind, implication.polarity2, implication.premise2) != nullptr;
 }
 
 bool is_negated(std::string_view polarity) {
