@@ -1,6 +1,9 @@
 // The answers format of batch consultations: reading and writing lines.
 #include "shell/answers_file.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "shell/tab_lines.h"
 
 namespace voq {
@@ -13,6 +16,7 @@ constexpr std::string_view escaped_characters = "\n\t\r\\#$";
 // A backslash before any other character stays a backslash, so a hand-written
 // text with a lone backslash reads as it stands.
 std::string unescaped(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
   std::string out;
   for (std::size_t index = 0; index < text.size(); ++index) {
     const std::size_t mark =
@@ -50,6 +54,64 @@ AnswerSubject subject_of(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t SubjectAnswers::slot_of(const AnswerSubject& subject, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto low = static_cast<std::uint32_t>(hash);
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& held = slots_[slot];
+    if (held.entry == no_entry) return slot;
+    if (held.hash == low && entries_[held.entry].first == subject) return slot;
+  }
+}
+
+void SubjectAnswers::grow_slots(std::size_t subjects) {
+  if (2 * subjects <= slots_.size()) return;
+  std::size_t size = 16;
+  while (size < 2 * subjects) size *= 2;
+  slots_.assign(size, Slot{});
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    const std::size_t hash = AnswerSubjectHash()(entries_[index].first);
+    slots_[slot_of(entries_[index].first, hash)] = {static_cast<std::uint32_t>(index),
+                                                    static_cast<std::uint32_t>(hash)};
+  }
+}
+
+void SubjectAnswers::reserve(std::size_t subjects) {
+  entries_.reserve(subjects);
+  grow_slots(subjects);
+}
+
+std::pair<SubjectAnswers::iterator, bool> SubjectAnswers::emplace(
+    AnswerSubject subject, std::vector<PreparedAnswer> answers) {
+  grow_slots(entries_.size() + 1);
+  const std::size_t hash = AnswerSubjectHash()(subject);
+  Slot& slot = slots_[slot_of(subject, hash)];
+  if (slot.entry != no_entry) return {entries_.begin() + slot.entry, false};
+  slot = {static_cast<std::uint32_t>(entries_.size()), static_cast<std::uint32_t>(hash)};
+  entries_.emplace_back(std::move(subject), std::move(answers));
+  return {entries_.end() - 1, true};
+}
+
+std::vector<PreparedAnswer>& SubjectAnswers::operator[](AnswerSubject subject) {
+  return emplace(std::move(subject), {}).first->second;
+}
+
+SubjectAnswers::iterator SubjectAnswers::find(const AnswerSubject& subject) {
+  return entries_.begin() + (std::as_const(*this).find(subject) - entries_.cbegin());
+}
+
+SubjectAnswers::const_iterator SubjectAnswers::find(const AnswerSubject& subject) const {
+  if (entries_.empty()) return entries_.end();
+  const std::uint32_t index = slots_[slot_of(subject, AnswerSubjectHash()(subject))].entry;
+  return index == no_entry ? entries_.end() : entries_.begin() + index;
+}
+
+const std::vector<PreparedAnswer>& SubjectAnswers::at(const AnswerSubject& subject) const {
+  const auto found = find(subject);
+  if (found == end()) throw std::out_of_range("no answers for the subject");
+  return found->second;
+}
 
 std::string console_subject(const AnswerSubject& subject) {
   return (subject.variable ? "$" : "") + subject.text;

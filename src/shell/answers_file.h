@@ -10,11 +10,12 @@
 // left with Esc.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace voq {
@@ -45,11 +46,53 @@ struct AnswerSubjectHash {
 std::string console_subject(const AnswerSubject& subject);
 AnswerSubject subject_named(std::string_view console_subject);
 
+// The answers of each subject, with the subjects in the order they were
+// added, each looked up at the cost of one hash. It keeps the part of a map's
+// interface that callers use; an entry stays where it is while no subject is
+// added.
+class SubjectAnswers {
+ public:
+  using value_type = std::pair<const AnswerSubject, std::vector<PreparedAnswer>>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  // The subject's answers, added empty when the subject has none.
+  std::vector<PreparedAnswer>& operator[](AnswerSubject subject);
+  // Adds the subject unless it is there already, as a map does.
+  std::pair<iterator, bool> emplace(AnswerSubject subject, std::vector<PreparedAnswer> answers);
+  iterator find(const AnswerSubject& subject);
+  const_iterator find(const AnswerSubject& subject) const;
+  // The subject's answers; throws std::out_of_range when it has none.
+  const std::vector<PreparedAnswer>& at(const AnswerSubject& subject) const;
+  void reserve(std::size_t subjects);
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+ private:
+  static constexpr std::uint32_t no_entry = UINT32_MAX;
+  struct Slot {
+    std::uint32_t entry = no_entry;
+    std::uint32_t hash = 0;  // the low half of the subject's hash
+  };
+  // The slot that holds the subject's entry, or the empty slot where it goes.
+  std::size_t slot_of(const AnswerSubject& subject, std::size_t hash) const;
+  void grow_slots(std::size_t subjects);
+
+  std::vector<value_type> entries_;
+  // Open addressing by linear probing, a power of two of slots, never more
+  // than half used. The hash in a slot spares looking at most other entries.
+  std::vector<Slot> slots_;
+};
+
 struct AnswersFile {
-  // The answers of each subject in the order of their lines. A file of many
-  // answers is looked up once per question at the cost of one hash; the
-  // subjects themselves are in no order.
-  std::unordered_map<AnswerSubject, std::vector<PreparedAnswer>, AnswerSubjectHash> answers;
+  // The answers of each subject in the order of their lines; the subjects in
+  // the order of their first lines.
+  SubjectAnswers answers;
 };
 
 // Reads the answers. On a malformed line (no tab) delivers the message

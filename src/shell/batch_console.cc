@@ -1,6 +1,9 @@
 // Answers from a file first, the user second.
 #include "shell/batch_console.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "runtime/cp437.h"
 #include "runtime/text_encoding.h"
 
@@ -9,6 +12,33 @@ namespace {
 
 constexpr std::string_view variable_prompt = "What is the value of: ";
 constexpr char escape_character = 27;
+
+// Appends the UTF-8 form of a code page 437 text.
+void append_as_utf8(std::string& out, std::string_view cp437_text) {
+  for (const char character : cp437_text) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte >= ' ' && byte < 127)
+      out += character;
+    else
+      append_utf8(out, cp437_to_unicode(byte));
+  }
+}
+
+void append_number(std::string& out, int number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
+
+using SubjectEntry = SubjectAnswers::value_type;
+
+// By first line, then by subject as the console names it.
+bool warned_before(const SubjectEntry* left, const SubjectEntry* right) {
+  const int left_line = left->second.front().line;
+  const int right_line = right->second.front().line;
+  if (left_line != right_line) return left_line < right_line;
+  return console_subject(left->first) < console_subject(right->first);
+}
 
 }  // namespace
 
@@ -66,6 +96,30 @@ std::optional<std::string> BatchConsole::read_line() {
     typed_subject_.reset();
   }
   return line;
+}
+
+std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,
+                             std::string_view prefix, std::string_view file_name) {
+  std::vector<const SubjectEntry*> unasked;
+  for (const SubjectEntry& entry : answers.answers)
+    if (!entry.second.empty() && !console.was_asked(entry.first)) unasked.push_back(&entry);
+  // A file read in gives its subjects in line order already.
+  if (!std::is_sorted(unasked.begin(), unasked.end(), warned_before))
+    std::sort(unasked.begin(), unasked.end(), warned_before);
+  std::string line_start(prefix);
+  line_start += "warning: ";
+  append_as_utf8(line_start, file_name);
+  line_start += ", line ";
+  std::string text;
+  for (const SubjectEntry* entry : unasked) {
+    text += line_start;
+    append_number(text, entry->second.front().line);
+    text += ": no question asked about ";
+    if (entry->first.variable) text += '$';
+    append_as_utf8(text, entry->first.text);
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace voq

@@ -3,10 +3,10 @@
 // standard input with the system's own prompts.
 #pragma once
 #include <istream>
-#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,9 +69,19 @@ class BatchConsole : public PlainConsole {
   bool asking_variable_ = false;
   std::optional<AnswerSubject> typed_subject_;  // a question put to the user
   bool left_with_escape_ = false;               // the file's answer was a line left with Esc
-  std::map<AnswerSubject, std::size_t> taken_;  // answers taken, by every subject asked
+  // Answers taken, by every subject asked.
+  std::unordered_map<AnswerSubject, std::size_t, AnswerSubjectHash> taken_;
   std::vector<std::pair<std::string, std::string>> used_;
   std::vector<GivenAnswer> given_;
 };
+
+// Answers that no question asked about are most likely for a text that differs
+// from its condition's, so they are worth a word.
+// A line for every subject of the answers that no question of the finished
+// consultation asked about, in the order of the subjects' first lines:
+// PREFIX "warning: " FILE ", line " N ": no question asked about " SUBJECT and
+// a line feed. FILE is in code page 437 and every line comes out in UTF-8.
+std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,
+                             std::string_view prefix, std::string_view file_name);
 
 }  // namespace voq

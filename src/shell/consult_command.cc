@@ -42,7 +42,7 @@ struct Outcome {
   std::vector<ResultLine> results;
   std::vector<std::pair<std::string, std::string>> answers_used;
   std::vector<GivenAnswer> answers_given;
-  std::vector<std::string> warnings;
+  std::string warnings;                           // whole lines, ready to write
   std::optional<ExplanationBuilder> explanation;  // with --explain
   std::unique_ptr<KnowledgeBase> kb = std::make_unique<KnowledgeBase>();
 };
@@ -132,22 +132,6 @@ InputsReading read_inputs(const ConsultOptions& options, std::istream& in) {
   return {std::move(inputs), {}};
 }
 
-// Answers that no question of a finished consultation asked for: most
-// likely a text that differs from its condition's, so they are worth a word.
-std::vector<std::string> unasked_answers(const AnswersFile& answers, const BatchConsole& console,
-                                         const std::string& answers_file) {
-  std::vector<std::pair<int, std::string>> unasked;
-  for (const auto& [subject, given] : answers.answers)
-    if (!console.was_asked(subject))
-      unasked.emplace_back(given.front().line, (subject.variable ? "$" : "") + subject.text);
-  std::sort(unasked.begin(), unasked.end());
-  std::vector<std::string> warnings;
-  for (const auto& [line, subject] : unasked)
-    warnings.push_back("warning: " + shown_name(answers_file) + ", line " + std::to_string(line) +
-                       ": no question asked about " + subject);
-  return warnings;
-}
-
 std::string refused_message(const std::string& answers_file, const RefusedAnswer& refused) {
   return answers_file + ", line " + std::to_string(refused.answer.line) + ": the answer " +
          refused.answer.answer + " was refused by the question about " + refused.subject;
@@ -173,7 +157,7 @@ void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers
   outcome.answers_used = console.answers_used();
   outcome.answers_given = console.answers_given();
   if (outcome.status == consult_succeeded)
-    outcome.warnings = unasked_answers(answers, console, answers_file);
+    outcome.warnings = unasked_warnings(answers, console, "voq: ", shown_name(answers_file));
   for (const Danswer& answer : outcome.kb->danswer.each())
     outcome.results.push_back({answer.hypothesis, answer.certainty});
 }
@@ -367,7 +351,7 @@ int consult_to_end(const ConsultOptions& options, std::istream& in, std::ostream
       return consult_usage_error;
     }
   }
-  write_lines(messages, outcome.warnings, "voq: ");
+  messages << outcome.warnings;
   if (outcome.status != consult_succeeded) {
     messages << "voq: " << cp437_to_utf8(outcome.message) << "\n";
     return outcome.status;

@@ -60,5 +60,28 @@ TEST(AnswersFile, EveryLineWrittenReadsBackAsItsSubjectAndAnswer) {
   EXPECT_EQ(reading.file->answers.size(), std::size(cases));
 }
 
+// Enough subjects to grow the table several times, a condition and a variable
+// of the same text among them.
+TEST(AnswersFile, TableFindsEverySubjectInTheOrderAdded) {
+  SubjectAnswers table;
+  for (int index = 0; index < 1000; ++index) {
+    table[{false, "s" + std::to_string(index)}].push_back({"c", index});
+    table[{true, "s" + std::to_string(index)}].push_back({"v", index});
+  }
+  EXPECT_FALSE(table.emplace({false, "s7"}, {{"other", 0}}).second);
+  table[{false, "s7"}].push_back({"again", 9});
+  ASSERT_EQ(table.size(), 2000U);
+  int index = 0;
+  for (const auto& [subject, answers] : table) {
+    EXPECT_EQ(subject, (AnswerSubject{index % 2 == 1, "s" + std::to_string(index / 2)}));
+    EXPECT_EQ(table.find(subject)->second.front().line, index / 2);
+    ++index;
+  }
+  EXPECT_EQ(table.at({false, "s7"}).back().answer, "again");
+  EXPECT_EQ(table.find({false, "s1000"}), table.end());
+  EXPECT_EQ(table.find({true, ""}), table.end());
+  EXPECT_THROW(table.at({false, "t"}), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace voq

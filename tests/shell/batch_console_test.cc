@@ -90,5 +90,24 @@ TEST_F(BatchConsoleTest, TheEndOfTheInputLeavesTheQuestionNamed) {
   EXPECT_EQ(console.last_subject(), "sneeze");
 }
 
+// Answers made in memory need not be in line order; ties go by subject.
+TEST(UnaskedWarnings, NameTheUnaskedSubjectsByFirstLineInUtf8) {
+  AnswersFile answers;
+  answers.answers[{false, "late"}].push_back({"y", 9});
+  answers.answers[{false, "asked"}].push_back({"y", 1});
+  answers.answers[{true, "w"}].push_back({"1", 4});
+  answers.answers[{false, "b caf\x82\x01"}].push_back({"y", 4});
+  answers.answers[{false, "a"}].push_back({"y", 4});
+  std::istringstream typed;
+  std::ostringstream dialogue;
+  BatchConsole console{answers, typed, dialogue};
+  ask(console, "asked");
+  EXPECT_EQ(unasked_warnings(answers, console, "voq: ", "f\x82"),
+            "voq: warning: f\u00e9, line 4: no question asked about $w\n"
+            "voq: warning: f\u00e9, line 4: no question asked about a\n"
+            "voq: warning: f\u00e9, line 4: no question asked about b caf\u00e9\u263a\n"
+            "voq: warning: f\u00e9, line 9: no question asked about late\n");
+}
+
 }  // namespace
 }  // namespace voq
