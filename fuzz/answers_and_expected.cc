@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/number_text.h"
 #include "shell/answers_file.h"
 #include "shell/expected_results.h"
+#include "text/number_text.h"
 
 namespace voq::fuzz {
 namespace {

@@ -9,8 +9,8 @@
 #include "fuzz/fuzz_support.h"
 #include "kb/knowledge_base.h"
 #include "relnevl1/relational_expression.h"
-#include "runtime/fatal_error.h"
-#include "runtime/plain_console.h"
+#include "screen/fatal_error.h"
+#include "screen/plain_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace voq;

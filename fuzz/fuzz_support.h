@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/console.h"
-#include "runtime/terminal_io.h"
+#include "screen/console.h"
+#include "screen/terminal_io.h"
 
 namespace voq::fuzz {
 

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 
 namespace voq::fuzz {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "fuzz/fuzz_support.h"
 #include "kb/knowledge_base.h"
-#include "runtime/command_interpreter.h"
-#include "runtime/fatal_error.h"
-#include "runtime/screen_console.h"
-#include "runtime/snapshot_display.h"
+#include "process/command_interpreter.h"
+#include "screen/fatal_error.h"
+#include "screen/screen_console.h"
 #include "shell/dispatch.h"
 #include "shell/main_loop.h"
+#include "terminal/snapshot_display.h"
 
 namespace voq::fuzz {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <sstream>
 
+#include "fullscreen/text_editor.h"
 #include "fuzz/fuzz_support.h"
-#include "runtime/screen_console.h"
-#include "runtime/snapshot_display.h"
-#include "runtime/text_editor.h"
+#include "screen/screen_console.h"
+#include "terminal/snapshot_display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace voq;

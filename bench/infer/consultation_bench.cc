@@ -18,7 +18,7 @@
 
 #include "bench/support/rule_set_generators.h"
 #include "infer/consultation.h"
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 
 namespace voq {
 namespace {

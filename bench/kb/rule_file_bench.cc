@@ -18,8 +18,8 @@
 
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
-#include "runtime/plain_console.h"
-#include "runtime/process.h"
+#include "process/process.h"
+#include "screen/plain_console.h"
 
 namespace voq {
 namespace {

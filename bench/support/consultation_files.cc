@@ -14,8 +14,8 @@
 #include "bench/support/rule_set_generators.h"
 #include "infer/consultation.h"
 #include "kb/rule_file.h"
-#include "runtime/plain_console.h"
-#include "runtime/process.h"
+#include "process/process.h"
+#include "screen/plain_console.h"
 #include "shell/answers_file.h"
 
 namespace voq {

@@ -1,12 +1,12 @@
 // The questions that open and close the sections of the Make Rules dialogue,
 // and the meaning of an answer to a NOT question.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <optional>
 #include <string_view>
 
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

@@ -2,10 +2,10 @@
 // that builds a rule set into the tables voq, definer, terminal_node and
 // hypothesis_node.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

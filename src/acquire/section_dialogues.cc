@@ -13,7 +13,7 @@
 #include "acquire/acquisition_prompts.h"
 #include "kb/implication_kinds.h"
 #include "kb/vocabulary.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -4,11 +4,11 @@
 // left with Esc, starts again from its title and stores nothing; records of
 // earlier definitions stay. Every section ends only through its own question.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

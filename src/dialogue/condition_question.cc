@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogue/why_chain.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -2,12 +2,12 @@
 // the pause after a formula that offers the why explanation. Both leave dbvoq
 // equal to tdbvoq and adjustflag empty whenever they return.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <string_view>
 
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

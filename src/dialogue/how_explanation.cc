@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dialogue/why_explanation.h"
-#include "runtime/number_text.h"
-#include "runtime/text_tokens.h"
+#include "text/number_text.h"
+#include "text/text_tokens.h"
 
 namespace voq {
 namespace {

@@ -2,12 +2,12 @@
 // implications that produced it and what each alone contributed, or for an
 // answered condition, the answer the user gave.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <string_view>
 
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

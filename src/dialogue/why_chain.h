@@ -2,10 +2,10 @@
 // working copy that each step shortens at the front; tdbvoq is the saved copy
 // it is rebuilt from; an adjustflag fact marks that dbvoq has been shortened.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

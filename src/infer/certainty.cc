@@ -6,7 +6,7 @@
 
 #include "infer/consultation_stopped.h"
 #include "kb/vocabulary.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

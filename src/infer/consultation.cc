@@ -7,7 +7,7 @@
 #include "infer/consultation_stopped.h"
 #include "infer/goal_evaluation.h"
 #include "infer/implication_network.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -3,13 +3,13 @@
 // the how dialogue. The caller empties the consultation tables and the formula
 // stacks first and keeps the rule set.
 // Every function here reads the console, and what a read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <optional>
 #include <string>
 
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

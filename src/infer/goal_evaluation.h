@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 
@@ -23,7 +23,7 @@ class ImplicationNetwork;
 //
 // Empty when not one contribution was produced. Throws ConsultationStopped
 // when the node needs itself or certainties cannot be combined. Console reads
-// pass through (runtime/console.h); the why chain is then left as it stood at
+// pass through (screen/console.h); the why chain is then left as it stood at
 // that question. The depth of the chaining is bounded by memory, not by the
 // call stack.
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node);

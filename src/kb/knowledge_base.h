@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kb/fact_table.h"
-#include "runtime/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace voq {
 

@@ -15,11 +15,11 @@
 #include <optional>
 #include <string_view>
 
+#include "files/files.h"
 #include "kb/rule_file_layout.h"
-#include "runtime/cp437_letters.h"
-#include "runtime/files.h"
-#include "runtime/number_text.h"
-#include "runtime/text_encoding.h"
+#include "text/cp437_letters.h"
+#include "text/number_text.h"
+#include "text/text_encoding.h"
 
 namespace voq {
 namespace {

@@ -25,9 +25,9 @@
 //   terminal_node("fever")               text
 //   varvalue("w",80)                     variable, value
 // Texts are code page 437 inside; the file is code page 437 or UTF-8
-// (runtime/text_encoding.h) and is written back in the encoding it was read in.
+// (text/text_encoding.h) and is written back in the encoding it was read in.
 // A save that fails waits for a key; console reads pass through
-// (runtime/console.h).
+// (screen/console.h).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -77,7 +77,7 @@ struct LoadResult {
 // its line malformed, as no table holds an infinity. Lines ended by a line feed alone read like CR
 // LF lines, carriage returns are dropped wherever they stand, and a last line
 // without a line end is read like the others. The file may be code page 437
-// or UTF-8 (runtime/text_encoding.h); its encoding goes to kb.file_encoding,
+// or UTF-8 (text/text_encoding.h); its encoding goes to kb.file_encoding,
 // and a UTF-8 line holding a character that code page 437 lacks stops the
 // load like a malformed line.
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name);

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "runtime/console.h"
-#include "runtime/key_press.h"
+#include "screen/console.h"
+#include "screen/key_press.h"
 
 namespace voq {
 namespace {

@@ -1,9 +1,9 @@
 // Key symbols: the keyboard's raw codes turned into the keys that menus and
 // dialogues act on.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
-#include "runtime/key_press.h"
+#include "screen/key_press.h"
 
 namespace voq {
 

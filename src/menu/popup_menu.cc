@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "menu/key_symbol.h"
-#include "runtime/console.h"
-#include "runtime/terminal_io.h"
+#include "screen/console.h"
+#include "screen/terminal_io.h"
 
 namespace voq {
 namespace {

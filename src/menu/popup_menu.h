@@ -1,7 +1,7 @@
 // The popup menu: items in a framed window of their own, a highlight bar moved
 // with the arrow keys, and the number of the chosen item.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "relnevl1/formula_variables.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -4,7 +4,7 @@
 // so what a failed side leaves on them stays there (and is saved with the
 // other tables) until the stacks are cleared.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@
 
 #include "kb/knowledge_base.h"
 #include "relnevl1/tokenizer.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

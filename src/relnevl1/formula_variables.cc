@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "relnevl1/tokenizer.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -2,14 +2,14 @@
 // formulas of table definer, substituted into a side before it is evaluated,
 // and the user, asked once per consultation with the answer kept in varvalue.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

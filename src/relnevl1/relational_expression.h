@@ -2,7 +2,7 @@
 // both sides are evaluated as arithmetic expressions (asking the user for
 // the value of each variable not yet known) and then compared.
 // Where a function here reads its Console, what the read throws passes
-// through (runtime/console.h).
+// through (screen/console.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@
 
 #include "kb/knowledge_base.h"
 #include "relnevl1/arithmetic_expression.h"
-#include "runtime/console.h"
+#include "screen/console.h"
 
 namespace voq {
 

@@ -1,8 +1,8 @@
 // Token rules of formula texts.
 #include "relnevl1/tokenizer.h"
 
-#include "runtime/cp437_letters.h"
-#include "runtime/number_text.h"
+#include "text/cp437_letters.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -1,12 +1,12 @@
 // The token level shared by every stage of formula evaluation: the tokens of
-// a formula text (next_token, runtime/text_tokens.h) classified, squeezed
+// a formula text (next_token, text/text_tokens.h) classified, squeezed
 // together, and the prefix minus marked as the operator "~".
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "runtime/text_tokens.h"
+#include "text/text_tokens.h"
 
 namespace voq {
 

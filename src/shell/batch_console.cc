@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "runtime/cp437.h"
-#include "runtime/text_encoding.h"
+#include "text/cp437.h"
+#include "text/text_encoding.h"
 
 namespace voq {
 namespace {

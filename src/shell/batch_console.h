@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/key_press.h"
-#include "runtime/plain_console.h"
-#include "runtime/terminal_io.h"
+#include "screen/key_press.h"
+#include "screen/plain_console.h"
+#include "screen/terminal_io.h"
 #include "shell/answers_file.h"
 
 namespace voq {
 
 // Thrown by prepared_answer when a question is asked again after it refused
 // the last answer that the file gave it. It passes through the evaluation as
-// every console read does (runtime/console.h); the batch consultations that
+// every console read does (screen/console.h); the batch consultations that
 // own the console turn it into their message.
 struct RefusedAnswer {
   std::string subject;

@@ -18,20 +18,20 @@
 #include <sstream>
 #include <vector>
 
+#include "files/files.h"
 #include "infer/consultation.h"
 #include "infer/explanation.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
-#include "runtime/cp437.h"
-#include "runtime/files.h"
-#include "runtime/number_text.h"
-#include "runtime/text_encoding.h"
 #include "shell/batch_console.h"
 #include "shell/expected_results.h"
 #include "shell/explanation_json.h"
 #include "shell/explanation_text.h"
 #include "shell/file_commands.h"
 #include "shell/file_error.h"
+#include "text/cp437.h"
+#include "text/number_text.h"
+#include "text/text_encoding.h"
 
 namespace voq {
 namespace {

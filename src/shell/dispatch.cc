@@ -3,11 +3,11 @@
 #include "shell/dispatch.h"
 
 #include "acquire/make_rules.h"
+#include "fullscreen/text_viewer.h"
 #include "infer/consultation.h"
 #include "kb/knowledge_base.h"
-#include "runtime/command_interpreter.h"
-#include "runtime/console.h"
-#include "runtime/text_viewer.h"
+#include "process/command_interpreter.h"
+#include "screen/console.h"
 #include "shell/file_commands.h"
 #include "shell/help_file.h"
 

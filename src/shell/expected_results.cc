@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "runtime/number_text.h"
 #include "shell/tab_lines.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "kb/implication_kinds.h"
-#include "runtime/cp437.h"
-#include "runtime/number_text.h"
+#include "text/cp437.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

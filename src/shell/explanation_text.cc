@@ -5,7 +5,7 @@
 
 #include "kb/implication_kinds.h"
 #include "kb/vocabulary.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

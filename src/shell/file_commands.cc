@@ -4,18 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/listing.h"
+#include "files/files.h"
+#include "fullscreen/file_picker.h"
+#include "fullscreen/text_editor.h"
 #include "kb/knowledge_base.h"
-#include "kb/listing.h"
 #include "kb/rule_file.h"
-#include "runtime/command_interpreter.h"
-#include "runtime/console.h"
-#include "runtime/cp437.h"
-#include "runtime/file_picker.h"
-#include "runtime/files.h"
-#include "runtime/key_press.h"
-#include "runtime/text_editor.h"
-#include "runtime/text_encoding.h"
+#include "process/command_interpreter.h"
+#include "screen/console.h"
+#include "screen/key_press.h"
 #include "shell/services.h"
+#include "text/cp437.h"
+#include "text/text_encoding.h"
 
 namespace voq {
 namespace {

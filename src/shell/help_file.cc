@@ -1,8 +1,8 @@
 // Finding and reading the help file.
 #include "shell/help_file.h"
 
-#include "runtime/files.h"
-#include "runtime/text_encoding.h"
+#include "files/files.h"
+#include "text/text_encoding.h"
 
 namespace voq {
 

@@ -15,19 +15,19 @@
 #include <string>
 #include <variant>
 
+#include "files/files.h"
 #include "kb/knowledge_base.h"
-#include "runtime/console.h"
-#include "runtime/curses_terminal.h"
-#include "runtime/fatal_error.h"
-#include "runtime/files.h"
-#include "runtime/key_script.h"
-#include "runtime/screen_console.h"
-#include "runtime/snapshot_display.h"
-#include "runtime/system_interpreter.h"
+#include "process/system_interpreter.h"
+#include "screen/console.h"
+#include "screen/fatal_error.h"
+#include "screen/screen_console.h"
 #include "shell/consult_command.h"
 #include "shell/file_error.h"
 #include "shell/main_loop.h"
 #include "shell/services.h"
+#include "terminal/curses_terminal.h"
+#include "terminal/key_script.h"
+#include "terminal/snapshot_display.h"
 #include "tools/tool_cli.h"
 #include "web/server.h"
 

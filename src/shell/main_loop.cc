@@ -2,8 +2,8 @@
 #include "shell/main_loop.h"
 
 #include "menu/popup_menu.h"
-#include "runtime/console.h"
-#include "runtime/terminal_io.h"
+#include "screen/console.h"
+#include "screen/terminal_io.h"
 #include "shell/dispatch.h"
 #include "shell/file_commands.h"
 

@@ -1,7 +1,7 @@
 // Splitting the line files of batch consultations.
 #include "shell/tab_lines.h"
 
-#include "runtime/text_lines.h"
+#include "text/text_lines.h"
 
 namespace voq {
 

@@ -10,7 +10,7 @@
 #include "relnevl1/formula_variables.h"
 #include "relnevl1/relational_expression.h"
 #include "relnevl1/tokenizer.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 #include "tools/rule_network.h"
 
 namespace voq {

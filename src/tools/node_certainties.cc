@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files.h"
 #include "infer/consultation.h"
 #include "infer/consultation_stopped.h"
 #include "infer/goal_evaluation.h"
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
-#include "runtime/cp437.h"
-#include "runtime/files.h"
 #include "shell/batch_console.h"
+#include "text/cp437.h"
 #include "tools/rule_network.h"
 
 namespace voq {

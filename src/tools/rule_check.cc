@@ -11,7 +11,7 @@
 
 #include "kb/vocabulary.h"
 #include "relnevl1/tokenizer.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 #include "tools/formula_check.h"
 #include "tools/rule_network.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "kb/vocabulary.h"
-#include "runtime/cp437.h"
-#include "runtime/number_text.h"
+#include "text/cp437.h"
+#include "text/number_text.h"
 #include "tools/rule_network.h"
 
 namespace voq {

@@ -4,10 +4,10 @@
 #include <map>
 #include <string_view>
 
+#include "files/files.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
 #include "kb/rule_file_layout.h"
-#include "runtime/files.h"
 
 namespace voq {
 namespace {

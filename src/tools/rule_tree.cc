@@ -10,8 +10,8 @@
 #include <set>
 
 #include "kb/vocabulary.h"
-#include "runtime/cp437.h"
-#include "runtime/number_text.h"
+#include "text/cp437.h"
+#include "text/number_text.h"
 #include "tools/rule_network.h"
 
 namespace voq {

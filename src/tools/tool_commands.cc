@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "runtime/cp437.h"
+#include "text/cp437.h"
 #include "tools/node_certainties.h"
 #include "tools/rule_check.h"
 #include "tools/rule_graph.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "runtime/cp437.h"
 #include "shell/tab_lines.h"
+#include "text/cp437.h"
 
 namespace voq {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "runtime/cp437.h"
+#include "text/cp437.h"
 
 namespace voq {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "runtime/cp437.h"
-#include "runtime/number_text.h"
 #include "shell/explanation_text.h"
+#include "text/cp437.h"
+#include "text/number_text.h"
 #include "web/answers_state.h"
 #include "web/html.h"
 

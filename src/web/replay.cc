@@ -4,7 +4,7 @@
 
 #include "dialogue/how_explanation.h"
 #include "dialogue/why_chain.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 #include "web/screen_capture.h"
 
 namespace voq {

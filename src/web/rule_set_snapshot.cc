@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "runtime/files.h"
+#include "files/files.h"
 
 namespace voq {
 namespace {

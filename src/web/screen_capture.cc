@@ -1,7 +1,7 @@
 // Capturing what the dialogues show.
 #include "web/screen_capture.h"
 
-#include "runtime/key_press.h"
+#include "screen/key_press.h"
 
 namespace voq {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 
 namespace voq {
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <variant>
 
-#include "runtime/cp437.h"
 #include "shell/file_commands.h"
 #include "shell/file_error.h"
+#include "text/cp437.h"
 #include "web/answers_state.h"
 #include "web/consultation_network.h"
 #include "web/html.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "kb/knowledge_base.h"
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 
 namespace voq {
 

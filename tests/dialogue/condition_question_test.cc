@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 #include "support/table_facts.h"
 
 namespace voq {

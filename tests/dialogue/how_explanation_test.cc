@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 
 namespace voq {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "infer/consultation_stopped.h"
-#include "runtime/number_text.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 #include "support/rule_set_facts.h"
 #include "support/table_facts.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "infer/consultation_stopped.h"
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 #include "support/rule_set_facts.h"
 #include "support/table_facts.h"
 

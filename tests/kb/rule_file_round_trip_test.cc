@@ -12,7 +12,7 @@
 #include <string>
 
 #include "kb/rule_file.h"
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 #include "support/every_table.h"
 #include "support/scratch_directory.h"
 #include "support/table_facts.h"

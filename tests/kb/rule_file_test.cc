@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/number_text.h"
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 #include "support/every_table.h"
 #include "support/scratch_directory.h"
 #include "support/table_facts.h"
+#include "text/number_text.h"
 
 namespace voq {
 namespace {

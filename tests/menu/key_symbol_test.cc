@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 #include "support/screen_session.h"
 
 namespace voq {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_error.h"
+#include "screen/fatal_error.h"
 #include "support/screen_session.h"
 
 namespace voq {

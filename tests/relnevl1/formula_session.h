@@ -10,7 +10,7 @@
 #include "kb/knowledge_base.h"
 #include "relnevl1/arithmetic_expression.h"
 #include "relnevl1/relational_expression.h"
-#include "runtime/plain_console.h"
+#include "screen/plain_console.h"
 
 namespace voq {
 

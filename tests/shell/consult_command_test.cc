@@ -2,8 +2,8 @@
 
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
-#include "runtime/number_text.h"
 #include "support/scratch_directory.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kb/knowledge_base.h"
-#include "runtime/command_interpreter.h"
-#include "runtime/plain_console.h"
+#include "process/command_interpreter.h"
+#include "screen/plain_console.h"
 #include "support/every_table.h"
 #include "support/recording_spooler.h"
 

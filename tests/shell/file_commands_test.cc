@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kb/knowledge_base.h"
-#include "runtime/command_interpreter.h"
+#include "process/command_interpreter.h"
 #include "shell/services.h"
 #include "support/recording_spooler.h"
 #include "support/scratch_directory.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/command_interpreter.h"
+#include "process/command_interpreter.h"
 
 namespace voq {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <variant>
 
-#include "runtime/key_script.h"
-#include "runtime/screen_console.h"
-#include "runtime/snapshot_display.h"
+#include "screen/screen_console.h"
+#include "terminal/key_script.h"
+#include "terminal/snapshot_display.h"
 
 namespace voq::testing {
 

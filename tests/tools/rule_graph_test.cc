@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "runtime/process.h"
+#include "process/process.h"
 #include "support/scratch_directory.h"
 #include "tools/tool_commands.h"
 

@@ -1,10 +1,10 @@
 #include "web/replay.h"
 
 #include "kb/rule_file.h"
-#include "runtime/cp437.h"
-#include "runtime/number_text.h"
 #include "shell/consult_command.h"
 #include "support/scratch_directory.h"
+#include "text/cp437.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 

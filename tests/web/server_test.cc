@@ -2,9 +2,9 @@
 
 #include <httplib.h>
 
-#include "runtime/cp437.h"
 #include "shell/consult_command.h"
 #include "support/scratch_directory.h"
+#include "text/cp437.h"
 #include "web/pages.h"
 
 #include <gtest/gtest.h>

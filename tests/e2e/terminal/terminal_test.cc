@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/process.h"
-#include "runtime/text_lines.h"
+#include "process/process.h"
+#include "text/text_lines.h"
 
 namespace {
 

@@ -1,0 +1,128 @@
+// Telling code page 437 from UTF-8 and converting between them.
+#include "text/text_encoding.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "text/cp437.h"
+
+namespace voq {
+namespace {
+
+// The length of the front of the text that is ASCII, eight bytes at a time:
+// most of a rule file is, and this test is on the path of every load.
+std::size_t ascii_length(std::string_view text) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  std::size_t length = 0;
+  for (std::uint64_t word; length + 8 <= text.size(); length += 8) {
+    std::memcpy(&word, text.data() + length, 8);
+    if (word & high_bits) break;
+  }
+  while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+  return length;
+}
+
+// Every byte of an open file, read in blocks of the size the file has.
+std::optional<std::string> read_all(std::FILE* file) {
+  std::string bytes;
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode))
+    bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+  constexpr std::size_t block = 1 << 20;
+  for (;;) {
+    const std::size_t size = bytes.size();
+    const std::size_t wanted = std::max(bytes.capacity(), size + block) - size;
+    bytes.resize(size + wanted);
+    const std::size_t read = std::fread(bytes.data() + size, 1, wanted, file);
+    bytes.resize(size + read);
+    if (read < wanted) break;  // the end, or an error
+  }
+  if (std::ferror(file)) return std::nullopt;
+  return bytes;
+}
+
+// What a character of a UTF-8 text becomes when code page 437 lacks it.
+enum class Missing { stop, show_question_mark };
+
+// Converts valid UTF-8 to code page 437, up to the first line that holds a
+// character the code page lacks when told to stop there.
+DecodedText utf8_text(std::string_view bytes, Missing missing) {
+  DecodedText decoded{{}, TextEncoding::utf8, 0, 0};
+  decoded.text.reserve(bytes.size());
+  std::size_t line = 1;
+  std::size_t line_start = 0;  // in decoded.text
+  while (!bytes.empty()) {
+    // ASCII stands for itself and goes over in runs; only the line feeds in
+    // it are counted.
+    const std::string_view ascii = bytes.substr(0, ascii_length(bytes));
+    if (const std::size_t last_feed = ascii.rfind('\n'); last_feed != std::string_view::npos) {
+      line += std::count(ascii.begin(), ascii.end(), '\n');
+      line_start = decoded.text.size() + last_feed + 1;
+    }
+    decoded.text.append(ascii);
+    bytes.remove_prefix(ascii.size());
+    if (bytes.empty()) break;
+    const char32_t code_point = *take_utf8(bytes);  // checked valid beforehand
+    if (const auto byte = unicode_to_cp437(code_point)) {
+      decoded.text += static_cast<char>(*byte);
+    } else if (missing == Missing::show_question_mark) {
+      decoded.text += '?';
+    } else {
+      decoded.text.resize(line_start);
+      decoded.stop_line = line;
+      decoded.stop_character = code_point;
+      return decoded;
+    }
+  }
+  return decoded;
+}
+
+}  // namespace
+
+TextEncoding encoding_of(std::string_view bytes) {
+  bool multi_byte = false;
+  while (!bytes.empty()) {
+    bytes.remove_prefix(ascii_length(bytes));
+    if (bytes.empty()) break;
+    if (!take_utf8(bytes)) return TextEncoding::cp437;
+    multi_byte = true;
+  }
+  return multi_byte ? TextEncoding::utf8 : TextEncoding::cp437;
+}
+
+DecodedText decode_text_file(std::string bytes) {
+  if (encoding_of(bytes) == TextEncoding::cp437) return {std::move(bytes), TextEncoding::cp437};
+  return utf8_text(bytes, Missing::stop);
+}
+
+std::string decode_text_for_viewing(std::string bytes) {
+  if (encoding_of(bytes) == TextEncoding::cp437) return bytes;
+  return utf8_text(bytes, Missing::show_question_mark).text;
+}
+
+std::string_view encode_text_file(std::string_view cp437_text, TextEncoding encoding,
+                                  std::string& storage) {
+  if (encoding == TextEncoding::cp437) return cp437_text;
+  storage = cp437_to_utf8(cp437_text);
+  return storage;
+}
+
+std::optional<DecodedText> read_text_file(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return std::nullopt;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) return std::nullopt;
+  auto bytes = read_all(file.get());
+  if (!bytes) return std::nullopt;
+  return decode_text_file(std::move(*bytes));
+}
+
+}  // namespace voq
