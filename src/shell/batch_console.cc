@@ -13,17 +13,6 @@ namespace {
 constexpr std::string_view variable_prompt = "What is the value of: ";
 constexpr char escape_character = 27;
 
-// Appends the UTF-8 form of a code page 437 text.
-void append_as_utf8(std::string& out, std::string_view cp437_text) {
-  for (const char character : cp437_text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte >= ' ' && byte < 127)
-      out += character;
-    else
-      append_utf8(out, cp437_to_unicode(byte));
-  }
-}
-
 void append_number(std::string& out, int number) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
@@ -108,7 +97,7 @@ std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& con
     std::sort(unasked.begin(), unasked.end(), warned_before);
   std::string line_start(prefix);
   line_start += "warning: ";
-  append_as_utf8(line_start, file_name);
+  append_cp437_as_utf8(line_start, file_name);
   line_start += ", line ";
   std::string text;
   for (const SubjectEntry* entry : unasked) {
@@ -116,7 +105,7 @@ std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& con
     append_number(text, entry->second.front().line);
     text += ": no question asked about ";
     if (entry->first.variable) text += '$';
-    append_as_utf8(text, entry->first.text);
+    append_cp437_as_utf8(text, entry->first.text);
     text += '\n';
   }
   return text;

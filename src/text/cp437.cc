@@ -107,11 +107,18 @@ std::string code_point_name(char32_t code_point) {
 
 std::string cp437_to_utf8(std::string_view cp437_text) {
   std::string out;
-  for (char byte : cp437_text) {
-    const auto code = static_cast<unsigned char>(byte);
-    append_utf8(out, code < 128 ? code : glyphs[code]);
-  }
+  append_cp437_as_utf8(out, cp437_text);
   return out;
+}
+
+void append_cp437_as_utf8(std::string& out, std::string_view cp437_text) {
+  for (const char byte : cp437_text) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 128)
+      out += byte;
+    else
+      append_utf8(out, glyphs[code]);
+  }
 }
 
 std::string utf8_to_cp437(std::string_view utf8_text) {

@@ -16,6 +16,8 @@ std::optional<unsigned char> unicode_to_cp437(char32_t code_point);
 // Whole texts. Decoding skips what is not valid UTF-8 or lacks a byte.
 std::string cp437_to_utf8(std::string_view cp437_text);
 std::string utf8_to_cp437(std::string_view utf8_text);
+// Appends the UTF-8 form of a code page 437 text, as cp437_to_utf8 gives it.
+void append_cp437_as_utf8(std::string& out, std::string_view cp437_text);
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t code_point);
 // Decodes one UTF-8 character from the front of text and removes it; empty

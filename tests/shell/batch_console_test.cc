@@ -90,7 +90,8 @@ TEST_F(BatchConsoleTest, TheEndOfTheInputLeavesTheQuestionNamed) {
   EXPECT_EQ(console.last_subject(), "sneeze");
 }
 
-// Answers made in memory need not be in line order; ties go by subject.
+// Answers made in memory need not be in line order; ties go by subject. A
+// control byte stays as it stands, as in every other line written in UTF-8.
 TEST(UnaskedWarnings, NameTheUnaskedSubjectsByFirstLineInUtf8) {
   AnswersFile answers;
   answers.answers[{false, "late"}].push_back({"y", 9});
@@ -105,7 +106,7 @@ TEST(UnaskedWarnings, NameTheUnaskedSubjectsByFirstLineInUtf8) {
   EXPECT_EQ(unasked_warnings(answers, console, "voq: ", "f\x82"),
             "voq: warning: f\u00e9, line 4: no question asked about $w\n"
             "voq: warning: f\u00e9, line 4: no question asked about a\n"
-            "voq: warning: f\u00e9, line 4: no question asked about b caf\u00e9\u263a\n"
+            "voq: warning: f\u00e9, line 4: no question asked about b caf\u00e9\x01\n"
             "voq: warning: f\u00e9, line 9: no question asked about late\n");
 }
 
