@@ -159,35 +159,6 @@ ContributionSteps formula_contribution_steps(std::string_view reversibility,
   return steps;
 }
 
-std::optional<double> simple_contribution(std::string_view reversibility,
-                                          std::string_view polarity1, double rule_certainty,
-                                          double premise) {
-  return simple_contribution_steps(reversibility, polarity1, rule_certainty, premise).contribution;
-}
-
-std::optional<double> and_contribution(std::string_view reversibility, std::string_view polarity1,
-                                       double premise1, std::string_view polarity2, double premise2,
-                                       double rule_certainty) {
-  return and_contribution_steps(reversibility, polarity1, premise1, polarity2, premise2,
-                                rule_certainty)
-      .contribution;
-}
-
-std::optional<double> or_contribution(std::string_view reversibility, std::string_view polarity1,
-                                      double premise1, std::string_view polarity2, double premise2,
-                                      double rule_certainty) {
-  return or_contribution_steps(reversibility, polarity1, premise1, polarity2, premise2,
-                               rule_certainty)
-      .contribution;
-}
-
-std::optional<double> formula_contribution(std::string_view reversibility,
-                                           std::string_view polarity1, double formula_value,
-                                           double rule_certainty) {
-  return formula_contribution_steps(reversibility, polarity1, formula_value, rule_certainty)
-      .contribution;
-}
-
 double combine_two(double x, double y) {
   // Full-strength opposites cancel before the general case could divide by zero.
   if (x == -1.0 && y == +1.0) return 0.0;

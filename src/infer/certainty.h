@@ -39,20 +39,8 @@ struct ContributionSteps {
 
 // Contributions of one implication with rule certainty K. A zero result is
 // always +0.0, so it is written 0 and never -0. Every operation that computes
-// throws ConsultationStopped when certainties outside -1..+1 overflow. Each
-// has a _steps form that gives the values it was computed from as well.
-std::optional<double> simple_contribution(std::string_view reversibility,
-                                          std::string_view polarity1, double rule_certainty,
-                                          double premise);
-std::optional<double> and_contribution(std::string_view reversibility, std::string_view polarity1,
-                                       double premise1, std::string_view polarity2, double premise2,
-                                       double rule_certainty);
-std::optional<double> or_contribution(std::string_view reversibility, std::string_view polarity1,
-                                      double premise1, std::string_view polarity2, double premise2,
-                                      double rule_certainty);
-std::optional<double> formula_contribution(std::string_view reversibility,
-                                           std::string_view polarity1, double formula_value,
-                                           double rule_certainty);
+// throws ConsultationStopped when certainties outside -1..+1 overflow. The
+// steps hold the values the contribution was computed from as well.
 ContributionSteps simple_contribution_steps(std::string_view reversibility,
                                             std::string_view polarity1, double rule_certainty,
                                             double premise);

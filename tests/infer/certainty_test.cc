@@ -54,19 +54,22 @@ TEST(Certainty, GivesTheContributionOfEachKind) {
     std::optional<double> contribution;
     double expected;
   } cases[] = {
-      {"simple r pos P=-0.5", simple_contribution("r", "pos", 0.8, -0.5), -0.4},
-      {"simple n pos P=-0.5", simple_contribution("n", "pos", 0.8, -0.5), 0.0},
-      {"simple r neg P=-0.5", simple_contribution("r", "neg", 0.8, -0.5), 0.4},
-      {"simple n neg P=-0.5 (test on P itself)", simple_contribution("n", "neg", 0.8, -0.5), 0.0},
-      {"simple n neg P=+0.5", simple_contribution("n", "neg", 0.8, 0.5), -0.4},
-      {"and pos/neg n", and_contribution("n", "pos", 0.9, "neg", 0.3, 1.0), 0.0},
-      {"and pos/neg r", and_contribution("r", "pos", 0.9, "neg", 0.3, 1.0), -0.3},
-      {"or pos/pos n", or_contribution("n", "pos", -0.2, "pos", 0.6, 0.5), 0.3},
-      {"formula neg V=-1 n", formula_contribution("n", "neg", -1.0, 0.9), 0.9},
-      {"formula pos V=-1 r", formula_contribution("r", "pos", -1.0, 0.9), -0.9},
-      {"and with polarity2 dummy uses 0 x P2", and_contribution("r", "pos", 0.9, "dummy", 0.7, 1.0),
-       0.0},
-      {"rule certainty outside the range", simple_contribution("r", "pos", 1.5, 1.0), 1.5},
+      {"simple r pos P=-0.5", simple_contribution_steps("r", "pos", 0.8, -0.5).contribution, -0.4},
+      {"simple n pos P=-0.5", simple_contribution_steps("n", "pos", 0.8, -0.5).contribution, 0.0},
+      {"simple r neg P=-0.5", simple_contribution_steps("r", "neg", 0.8, -0.5).contribution, 0.4},
+      {"simple n neg P=-0.5 (test on P itself)",
+       simple_contribution_steps("n", "neg", 0.8, -0.5).contribution, 0.0},
+      {"simple n neg P=+0.5", simple_contribution_steps("n", "neg", 0.8, 0.5).contribution, -0.4},
+      {"and pos/neg n", and_contribution_steps("n", "pos", 0.9, "neg", 0.3, 1.0).contribution, 0.0},
+      {"and pos/neg r", and_contribution_steps("r", "pos", 0.9, "neg", 0.3, 1.0).contribution,
+       -0.3},
+      {"or pos/pos n", or_contribution_steps("n", "pos", -0.2, "pos", 0.6, 0.5).contribution, 0.3},
+      {"formula neg V=-1 n", formula_contribution_steps("n", "neg", -1.0, 0.9).contribution, 0.9},
+      {"formula pos V=-1 r", formula_contribution_steps("r", "pos", -1.0, 0.9).contribution, -0.9},
+      {"and with polarity2 dummy uses 0 x P2",
+       and_contribution_steps("r", "pos", 0.9, "dummy", 0.7, 1.0).contribution, 0.0},
+      {"rule certainty outside the range",
+       simple_contribution_steps("r", "pos", 1.5, 1.0).contribution, 1.5},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(c.contribution.has_value()) << c.name;
@@ -80,11 +83,11 @@ TEST(Certainty, RefusesTextsItDoesNotKnow) {
   EXPECT_FALSE(polarity_sign("dummy").has_value());
   EXPECT_FALSE(polarity_sign("POS").has_value());
   EXPECT_FALSE(polarity_signs("dummy", "pos").has_value());
-  EXPECT_FALSE(simple_contribution("R", "pos", 0.8, 0.5).has_value());
-  EXPECT_FALSE(simple_contribution("r", "Neg", 0.8, 0.5).has_value());
-  EXPECT_FALSE(and_contribution("r", "pos", 0.5, "neg ", 0.5, 1.0).has_value());
-  EXPECT_FALSE(or_contribution("x", "pos", 0.5, "pos", 0.5, 1.0).has_value());
-  EXPECT_FALSE(formula_contribution("r", "dummy", 1.0, 1.0).has_value());
+  EXPECT_FALSE(simple_contribution_steps("R", "pos", 0.8, 0.5).contribution.has_value());
+  EXPECT_FALSE(simple_contribution_steps("r", "Neg", 0.8, 0.5).contribution.has_value());
+  EXPECT_FALSE(and_contribution_steps("r", "pos", 0.5, "neg ", 0.5, 1.0).contribution.has_value());
+  EXPECT_FALSE(or_contribution_steps("x", "pos", 0.5, "pos", 0.5, 1.0).contribution.has_value());
+  EXPECT_FALSE(formula_contribution_steps("r", "dummy", 1.0, 1.0).contribution.has_value());
 }
 
 TEST(Certainty, SearchesThePolarityTableFrontToEnd) {
@@ -102,13 +105,17 @@ TEST(Certainty, NeverProducesANegativeZero) {
     std::string name;
     double value;
   } cases[] = {
-      {"simple r pos, premise 0", *simple_contribution("r", "pos", -0.8, 0.0)},
-      {"simple n neg, negative premise", *simple_contribution("n", "neg", 0.8, -0.5)},
-      {"simple r neg, premise -0", *simple_contribution("r", "neg", 0.8, -0.0)},
-      {"and n, negative merged value", *and_contribution("n", "pos", -0.5, "pos", 0.5, 0.8)},
-      {"and r, rule certainty 0", *and_contribution("r", "pos", -0.5, "pos", 0.5, 0.0)},
-      {"formula n, false", *formula_contribution("n", "pos", -1.0, 0.8)},
-      {"formula r, rule certainty -0", *formula_contribution("r", "pos", 1.0, -0.0)},
+      {"simple r pos, premise 0", *simple_contribution_steps("r", "pos", -0.8, 0.0).contribution},
+      {"simple n neg, negative premise",
+       *simple_contribution_steps("n", "neg", 0.8, -0.5).contribution},
+      {"simple r neg, premise -0", *simple_contribution_steps("r", "neg", 0.8, -0.0).contribution},
+      {"and n, negative merged value",
+       *and_contribution_steps("n", "pos", -0.5, "pos", 0.5, 0.8).contribution},
+      {"and r, rule certainty 0",
+       *and_contribution_steps("r", "pos", -0.5, "pos", 0.5, 0.0).contribution},
+      {"formula n, false", *formula_contribution_steps("n", "pos", -1.0, 0.8).contribution},
+      {"formula r, rule certainty -0",
+       *formula_contribution_steps("r", "pos", 1.0, -0.0).contribution},
       {"combine -0.5 with 0.5", combine_two(-0.5, 0.5)},
       {"combine -0 with -0", combine_two(-0.0, -0.0)},
       {"combine -1 with +1", combine_two(-1.0, 1.0)},
@@ -151,9 +158,12 @@ TEST(Certainty, StopsTheConsultationWhenArithmeticOverflows) {
     std::string name;
     std::function<void()> compute;
   } cases[] = {
-      {"simple contribution", [] { simple_contribution("r", "pos", 1e200, 1e200); }},
-      {"and contribution", [] { and_contribution("r", "pos", 1e200, "pos", 1e200, 1e200); }},
-      {"formula contribution", [] { formula_contribution("r", "pos", 1.0, 1e308 * 10); }},
+      {"simple contribution",
+       [] { simple_contribution_steps("r", "pos", 1e200, 1e200).contribution; }},
+      {"and contribution",
+       [] { and_contribution_steps("r", "pos", 1e200, "pos", 1e200, 1e200).contribution; }},
+      {"formula contribution",
+       [] { formula_contribution_steps("r", "pos", 1.0, 1e308 * 10).contribution; }},
       {"combine two positives", [] { combine_two(1e200, 1e200); }},
       {"combine two negatives", [] { combine_two(-1e200, -1e200); }},
       {"combine opposite signs", [] { combine_two(-1e300, 0.9999999999999999); }},
