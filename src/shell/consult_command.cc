@@ -240,15 +240,13 @@ std::optional<std::string> write_record(const std::string& file_name, const Outc
   return std::nullopt;
 }
 
-// In blocks of many lines: standard error is unbuffered, and a rule set can
-// give hundreds of thousands of warnings.
-void write_lines(std::ostream& out, const std::vector<std::string>& lines,
-                 std::string_view prefix = {}) {
+// In blocks of many lines: a large rule set can differ from its expected
+// results in hundreds of thousands of lines.
+void write_lines(std::ostream& out, const std::vector<std::string>& lines) {
   constexpr std::size_t block = 1 << 16;
   std::string text;
   for (const std::string& line : lines) {
-    text += prefix;
-    text += cp437_to_utf8(line);
+    append_cp437_as_utf8(text, line);
     text += '\n';
     if (text.size() < block) continue;
     out << text;
