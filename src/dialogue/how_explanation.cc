@@ -48,7 +48,7 @@ void show_rules(const KnowledgeBase& kb, Console& console, const std::string& co
 
 // Once per terminal_node fact of the text, every answer recorded for it.
 void show_answers(const KnowledgeBase& kb, Console& console, const std::string& condition) {
-  for ([[maybe_unused]] const TerminalNode& terminal : kb.terminal_node.each_with_key(condition)) {
+  for ([[maybe_unused]] const TerminalNode& terminal : kb.terminal_nodes_of(condition)) {
     for (const Evidence& answer : kb.evidence_of(condition)) {
       write_line(console, "You told me that: ");
       console.write_text("   ");

@@ -71,14 +71,13 @@ std::span<const ImplicationKind> implication_kinds() {
   return kinds;
 }
 
-const ImplicationKind* implication_kind(std::string_view letter) {
+const ImplicationKind* implication_kind(Text letter) {
   for (const ImplicationKind& kind : kinds)
     if (kind.letter == letter) return &kind;
   return nullptr;
 }
 
-const ImplicationKind* applied_kind(std::string_view letter, std::string_view polarity2,
-                                    std::string_view premise2) {
+const ImplicationKind* applied_kind(Text letter, Text polarity2, Text premise2) {
   const ImplicationKind* kind = implication_kind(letter);
   if (kind && kind->walk == Walk::dummy_second_premise && (polarity2 != dummy || premise2 != dummy))
     return nullptr;

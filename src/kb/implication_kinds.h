@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "kb/text.h"
+
 namespace voq {
 
 // How the certainties of the premises become the implication's contribution.
@@ -41,7 +43,7 @@ struct ImplicationForm {
 };
 
 struct ImplicationKind {
-  std::string_view letter;  // the record's kind
+  Text letter;  // the record's kind
   // 1 or 2. A kind with one premise has "dummy" as the second polarity and
   // premise of every record the evaluator puts on the why chain.
   int premises;
@@ -60,12 +62,11 @@ struct ImplicationKind {
 std::span<const ImplicationKind> implication_kinds();
 
 // The row of the letter; null for a text that is no kind.
-const ImplicationKind* implication_kind(std::string_view letter);
+const ImplicationKind* implication_kind(Text letter);
 
 // The row of a record's letter when the kind's walk applies a record with
 // that second polarity and premise; null for a text that is no kind and for
 // a record the walk passes over.
-const ImplicationKind* applied_kind(std::string_view letter, std::string_view polarity2,
-                                    std::string_view premise2);
+const ImplicationKind* applied_kind(Text letter, Text polarity2, Text premise2);
 
 }  // namespace voq

@@ -1,49 +1,42 @@
 // The keyed walks and clear operations of the knowledge base.
 #include "kb/knowledge_base.h"
 
-#include <charconv>
+#include <initializer_list>
+#include <string>
 
 namespace voq {
 namespace {
 
-// A kind and a conclusion as one key: the kind's length first, so that no two
-// pairs give the same key.
-void append_kind_and_conclusion(std::string& key, std::string_view kind,
-                                std::string_view conclusion) {
-  char length[24];
-  const auto end = std::to_chars(length, length + sizeof length, kind.size()).ptr;
-  key.assign(length, end);
-  key += ':';
-  key += kind;
-  key += conclusion;
-}
-
-std::string kind_and_conclusion(std::string_view kind, std::string_view conclusion) {
+// The ids of texts as one key, four bytes each.
+std::string ids_key(std::initializer_list<Text> texts) {
   std::string key;
-  append_kind_and_conclusion(key, kind, conclusion);
+  for (const Text text : texts) {
+    const Text::Id id = text.id();
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
+  }
   return key;
 }
 
 void voq_key(const VoqRecord& rule, std::string& key) {
-  append_kind_and_conclusion(key, rule.kind, rule.conclusion);
+  key = ids_key({rule.kind, rule.conclusion});
 }
 void definer_key(const Definer& fact, std::string& key) {
-  key = fact.variable;
+  key = ids_key({fact.variable});
 }
 void evidence_key(const Evidence& fact, std::string& key) {
-  key = fact.condition;
+  key = ids_key({fact.condition});
 }
 void hypothesis_key(const HypothesisNode& fact, std::string& key) {
-  key = fact.text;
+  key = ids_key({fact.text});
 }
 void infer_summary_key(const InferSummary& fact, std::string& key) {
-  key = fact.rule.conclusion;
+  key = ids_key({fact.rule.conclusion});
 }
 void terminal_key(const TerminalNode& fact, std::string& key) {
-  key = fact.text;
+  key = ids_key({fact.text});
 }
 void varvalue_key(const VarValue& fact, std::string& key) {
-  key = fact.variable;
+  key = ids_key({fact.variable});
 }
 
 }  // namespace
@@ -57,44 +50,48 @@ KnowledgeBase::KnowledgeBase()
       terminal_node(terminal_key),
       varvalue(varvalue_key) {}
 
-FactTable<Definer>::Walk KnowledgeBase::definer_of(std::string_view variable) const {
-  return definer.each_with_key(std::string(variable));
+FactTable<Definer>::Walk KnowledgeBase::definer_of(Text variable) const {
+  return definer.each_with_key(ids_key({variable}));
 }
 
-FactTable<Evidence>::Walk KnowledgeBase::evidence_of(std::string_view condition) const {
-  return evidence.each_with_key(std::string(condition));
+FactTable<Evidence>::Walk KnowledgeBase::evidence_of(Text condition) const {
+  return evidence.each_with_key(ids_key({condition}));
 }
 
-bool KnowledgeBase::is_hypothesis_node(std::string_view text) const {
-  return hypothesis_node.has_key(text);
+bool KnowledgeBase::is_hypothesis_node(Text text) const {
+  return hypothesis_node.has_key(ids_key({text}));
 }
 
-bool KnowledgeBase::is_terminal_node(std::string_view text) const {
-  return terminal_node.has_key(text);
+bool KnowledgeBase::is_terminal_node(Text text) const {
+  return terminal_node.has_key(ids_key({text}));
 }
 
-FactTable<VoqRecord>::Walk KnowledgeBase::voq_by_kind_and_conclusion(
-    std::string_view kind, std::string_view conclusion) const {
-  return voq.each_with_key(kind_and_conclusion(kind, conclusion));
+FactTable<TerminalNode>::Walk KnowledgeBase::terminal_nodes_of(Text text) const {
+  return terminal_node.each_with_key(ids_key({text}));
+}
+
+FactTable<VoqRecord>::Walk KnowledgeBase::voq_by_kind_and_conclusion(Text kind,
+                                                                     Text conclusion) const {
+  return voq.each_with_key(ids_key({kind, conclusion}));
 }
 
 // The facts of one kind and conclusion are few; the premise-2 keys filter them.
-FactTable<VoqRecord>::Walk KnowledgeBase::voq_by_kind_conclusion_and_premise2(
-    std::string_view kind, std::string_view conclusion, std::string_view polarity2,
-    std::string_view premise2) const {
-  return voq.each_with_key(kind_and_conclusion(kind, conclusion),
-                           [polarity2 = std::string(polarity2),
-                            premise2 = std::string(premise2)](const VoqRecord& rule) {
+FactTable<VoqRecord>::Walk KnowledgeBase::voq_by_kind_conclusion_and_premise2(Text kind,
+                                                                              Text conclusion,
+                                                                              Text polarity2,
+                                                                              Text premise2) const {
+  return voq.each_with_key(ids_key({kind, conclusion}),
+                           [polarity2, premise2](const VoqRecord& rule) {
                              return rule.polarity2 == polarity2 && rule.premise2 == premise2;
                            });
 }
 
-FactTable<InferSummary>::Walk KnowledgeBase::infer_summary_of(std::string_view conclusion) const {
-  return infer_summary.each_with_key(std::string(conclusion));
+FactTable<InferSummary>::Walk KnowledgeBase::infer_summary_of(Text conclusion) const {
+  return infer_summary.each_with_key(ids_key({conclusion}));
 }
 
-FactTable<VarValue>::Walk KnowledgeBase::varvalue_of(std::string_view variable) const {
-  return varvalue.each_with_key(std::string(variable));
+FactTable<VarValue>::Walk KnowledgeBase::varvalue_of(Text variable) const {
+  return varvalue.each_with_key(ids_key({variable}));
 }
 
 void KnowledgeBase::clear_consultation_state() {

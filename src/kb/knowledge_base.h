@@ -6,19 +6,20 @@
 #include <string_view>
 
 #include "kb/fact_table.h"
+#include "kb/text.h"
 #include "text/text_encoding.h"
 
 namespace voq {
 
 // The rule record of an implication, fields in stored order.
 struct VoqRecord {
-  std::string kind;
-  std::string reversibility;
-  std::string conclusion;
-  std::string polarity1;
-  std::string premise1;
-  std::string polarity2;
-  std::string premise2;
+  Text kind;
+  Text reversibility;
+  Text conclusion;
+  Text polarity1;
+  Text premise1;
+  Text polarity2;
+  Text premise2;
   double certainty = 0;
   bool operator==(const VoqRecord&) const = default;
 };
@@ -31,22 +32,22 @@ struct ConvStack {
   bool operator==(const ConvStack&) const = default;
 };
 struct Danswer {
-  std::string hypothesis;
+  Text hypothesis;
   double certainty = 0;
   bool operator==(const Danswer&) const = default;
 };
 struct Definer {
-  std::string variable;  // a symbol: compared by its text
-  std::string expression;
+  Text variable;
+  Text expression;
   bool operator==(const Definer&) const = default;
 };
 struct Evidence {
-  std::string condition;
+  Text condition;
   double certainty = 0;
   bool operator==(const Evidence&) const = default;
 };
 struct HypothesisNode {
-  std::string text;
+  Text text;
   bool operator==(const HypothesisNode&) const = default;
 };
 struct InferSummary {
@@ -59,11 +60,11 @@ struct StackValue {
   bool operator==(const StackValue&) const = default;
 };
 struct TerminalNode {
-  std::string text;
+  Text text;
   bool operator==(const TerminalNode&) const = default;
 };
 struct VarValue {
-  std::string variable;  // a symbol: compared by its text
+  Text variable;
   double value = 0;
   bool operator==(const VarValue&) const = default;
 };
@@ -90,19 +91,18 @@ class KnowledgeBase {
 
   // Keyed walks, front to end; each delivers whole facts and costs in
   // proportion to the facts of its key, not to the table.
-  FactTable<Definer>::Walk definer_of(std::string_view variable) const;
-  FactTable<Evidence>::Walk evidence_of(std::string_view condition) const;
-  bool is_hypothesis_node(std::string_view text) const;
-  bool is_terminal_node(std::string_view text) const;
-  FactTable<VoqRecord>::Walk voq_by_kind_and_conclusion(std::string_view kind,
-                                                        std::string_view conclusion) const;
-  FactTable<VoqRecord>::Walk voq_by_kind_conclusion_and_premise2(std::string_view kind,
-                                                                 std::string_view conclusion,
-                                                                 std::string_view polarity2,
-                                                                 std::string_view premise2) const;
+  FactTable<Definer>::Walk definer_of(Text variable) const;
+  FactTable<Evidence>::Walk evidence_of(Text condition) const;
+  bool is_hypothesis_node(Text text) const;
+  bool is_terminal_node(Text text) const;
+  FactTable<TerminalNode>::Walk terminal_nodes_of(Text text) const;
+  FactTable<VoqRecord>::Walk voq_by_kind_and_conclusion(Text kind, Text conclusion) const;
+  FactTable<VoqRecord>::Walk voq_by_kind_conclusion_and_premise2(Text kind, Text conclusion,
+                                                                 Text polarity2,
+                                                                 Text premise2) const;
   // The facts whose nested rule concludes the text.
-  FactTable<InferSummary>::Walk infer_summary_of(std::string_view conclusion) const;
-  FactTable<VarValue>::Walk varvalue_of(std::string_view variable) const;
+  FactTable<InferSummary>::Walk infer_summary_of(Text conclusion) const;
+  FactTable<VarValue>::Walk varvalue_of(Text variable) const;
   bool adjustflag_present() const { return !adjustflag.empty(); }
 
   // The encoding of the file the rule set was loaded from, and so the one

@@ -136,7 +136,7 @@ class FactWriter {
  public:
   explicit FactWriter(TextBuffer& out) : out_(out) {}
 
-  void operator()(const std::string& text) { put_quoted(out_, text); }
+  void operator()(std::string_view text) { put_quoted(out_, text); }
   void operator()(double value) { out_.put(real_texts_(value)); }
   void operator()(const VoqRecord& rule) {
     out_.put(voq_name);
@@ -163,7 +163,7 @@ class FactWriter {
 struct TermLength {
   std::size_t length = 0;
 
-  void operator()(const std::string& text) { length += text.size() + 3; }  // quotes, comma
+  void operator()(std::string_view text) { length += text.size() + 3; }  // quotes, comma
   void operator()(double) { length += longest_real; }
   void operator()(const VoqRecord& rule) {
     length += voq_name.size() + 2;  // the parentheses
@@ -216,6 +216,8 @@ enum class Flaw {
 // the front of the rest of the line and never looks past the line's end.
 class FactReader {
  public:
+  explicit FactReader(TextInterner& intern) : intern_(intern) {}
+
   void start(std::string_view line) {
     rest_ = line;
     flaw_ = Flaw::none;
@@ -234,18 +236,16 @@ class FactReader {
 
   // text -> '"' { character | "\n" | "\\" | '\"' } '"'; any other backslash
   // stands for itself.
-  // The text is made at its final size, not grown: a grown string keeps
-  // spare capacity, and a large rule file holds millions of texts.
+  bool operator()(Text& text) {
+    std::string_view characters;
+    if (!read_text(characters)) return false;
+    text = intern_(characters);
+    return true;
+  }
   bool operator()(std::string& text) {
-    if (!take('"')) return flawed(Flaw::no_text);
-    const std::size_t plain = plain_length();
-    if (plain < rest_.size() && rest_[plain] == '"') {
-      text = std::string(rest_.substr(0, plain));
-      rest_.remove_prefix(plain + 1);
-      return true;
-    }
-    if (!unescape()) return flawed(Flaw::no_closing_quote);
-    text = std::string(scratch_);
+    std::string_view characters;
+    if (!read_text(characters)) return false;
+    text = characters;
     return true;
   }
 
@@ -342,6 +342,20 @@ class FactReader {
     return false;
   }
 
+  // The characters of a text, escapes undone, in the line or in scratch_.
+  bool read_text(std::string_view& text) {
+    if (!take('"')) return flawed(Flaw::no_text);
+    const std::size_t plain = plain_length();
+    if (plain < rest_.size() && rest_[plain] == '"') {
+      text = rest_.substr(0, plain);
+      rest_.remove_prefix(plain + 1);
+      return true;
+    }
+    if (!unescape()) return flawed(Flaw::no_closing_quote);
+    text = scratch_;
+    return true;
+  }
+
   bool flawed(Flaw flaw) {
     flaw_ = flaw;
     return false;
@@ -387,6 +401,7 @@ class FactReader {
     }
   }
 
+  TextInterner& intern_;
   std::string_view rest_;
   std::string scratch_;
   Flaw flaw_ = Flaw::none;
@@ -481,7 +496,8 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
   if (!file) return {LoadEnd::nothing_lost, 0, 0, {}};
   kb.file_encoding = file->encoding;
   LineSource lines(file->text);
-  FactReader reader;
+  TextInterner intern;
+  FactReader reader(intern);
   std::string scratch;
   std::size_t number = 0;
   for (std::string_view line; lines.next(line);) {

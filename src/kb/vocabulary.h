@@ -1,19 +1,28 @@
 // The stored vocabulary of rule records. Saved rule files rely on these texts.
+// Each is interned first, at a fixed id, so that comparing a field with one
+// is comparing two numbers.
 #pragma once
-#include <string_view>
+
+#include "kb/text.h"
 
 namespace voq {
 
-inline constexpr std::string_view simple_kind = "s";
-inline constexpr std::string_view and_kind = "a";
-inline constexpr std::string_view or_kind = "o";
-inline constexpr std::string_view formula_kind = "f";
+inline constexpr Text simple_kind = Text::with_id(1);
+inline constexpr Text and_kind = Text::with_id(2);
+inline constexpr Text or_kind = Text::with_id(3);
+inline constexpr Text formula_kind = Text::with_id(4);
 
-inline constexpr std::string_view positive = "pos";
-inline constexpr std::string_view negative = "neg";
-inline constexpr std::string_view dummy = "dummy";
+inline constexpr Text positive = Text::with_id(5);
+inline constexpr Text negative = Text::with_id(6);
+inline constexpr Text dummy = Text::with_id(7);
 
-inline constexpr std::string_view reversible = "r";
-inline constexpr std::string_view not_reversible = "n";
+inline constexpr Text reversible = Text::with_id(8);
+inline constexpr Text not_reversible = Text::with_id(9);
+
+static_assert(fixed_texts[simple_kind.id()] == "s" && fixed_texts[and_kind.id()] == "a" &&
+              fixed_texts[or_kind.id()] == "o" && fixed_texts[formula_kind.id()] == "f" &&
+              fixed_texts[positive.id()] == "pos" && fixed_texts[negative.id()] == "neg" &&
+              fixed_texts[dummy.id()] == "dummy" && fixed_texts[reversible.id()] == "r" &&
+              fixed_texts[not_reversible.id()] == "n");
 
 }  // namespace voq
