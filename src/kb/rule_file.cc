@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,9 +16,11 @@
 
 #include "files/files.h"
 #include "kb/rule_file_layout.h"
+#include "text/cp437.h"
 #include "text/cp437_letters.h"
 #include "text/number_text.h"
 #include "text/text_encoding.h"
+#include "text/text_file_reader.h"
 
 namespace voq {
 namespace {
@@ -441,23 +442,26 @@ class LineSource {
     rest_.remove_prefix(std::min(feed + 1, rest_.size()));
     return true;
   }
+  std::string_view rest() const { return rest_; }
 
  private:
   std::string_view rest_;
 };
 
+// Blanks and line ends alone.
 bool holds_only_blanks(std::string_view text) {
-  return text.find_first_not_of(" \t\r") == std::string_view::npos;
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 // Whether the stopping line and every line after it hold only blanks, so that
-// nothing was lost by the stop.
-bool nothing_lost(std::string_view stopping_line, LineSource& lines) {
-  std::string_view line = stopping_line;
-  do {
-    if (!holds_only_blanks(line)) return false;
-  } while (lines.next(line));
-  return true;
+// nothing was lost by the stop. A line that holds a character code page 437
+// lacks, or a rest that cannot be read, is more than blanks.
+bool nothing_lost(std::string_view stopping_line, std::string_view rest_of_piece,
+                  TextFileReader& file) {
+  if (!holds_only_blanks(stopping_line) || !holds_only_blanks(rest_of_piece)) return false;
+  for (std::string_view piece; file.next(piece);)
+    if (!holds_only_blanks(piece)) return false;
+  return file.end() == TextFileReader::End::file_end;
 }
 
 std::string_view without_carriage_returns(std::string_view line, std::string& scratch) {
@@ -468,11 +472,19 @@ std::string_view without_carriage_returns(std::string_view line, std::string& sc
   return scratch;
 }
 
-// "U+20AC: a character that code page 437 lacks".
-std::string missing_character_text(char32_t character) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-  return std::string(code) + ": a character that code page 437 lacks";
+// How a load ends that read every line it was given: the line after them, if
+// the text stopped before the end of the file.
+LoadResult end_of_text(const TextFileReader& file, std::size_t lines) {
+  switch (file.end()) {
+    case TextFileReader::End::file_end:
+      break;
+    case TextFileReader::End::missing_character:
+      return {LoadEnd::stopped, lines + 1, file.missing_character(),
+              code_point_name(file.missing_character()) + ": a character that code page 437 lacks"};
+    case TextFileReader::End::read_error:
+      return {LoadEnd::stopped, lines + 1, 0, "the file cannot be read from this line on"};
+  }
+  return {lines > 0 ? LoadEnd::loaded : LoadEnd::nothing_lost, 0, 0, {}};
 }
 
 }  // namespace
@@ -491,25 +503,26 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
   return write_file(console, file_name, encode_text_file(text.text(), kb.file_encoding, converted));
 }
 
-LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
-  const auto file = read_text_file(file_name);
-  if (!file) return {LoadEnd::nothing_lost, 0, 0, {}};
-  kb.file_encoding = file->encoding;
-  LineSource lines(file->text);
+LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
+                       std::size_t read_block_size) {
+  TextFileReader file(read_block_size);
+  if (!file.open(file_name)) return {LoadEnd::nothing_lost, 0, 0, {}};
   TextInterner intern;
   FactReader reader(intern);
   std::string scratch;
   std::size_t number = 0;
-  for (std::string_view line; lines.next(line);) {
-    ++number;
-    if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
-    const LoadEnd end = nothing_lost(line, lines) ? LoadEnd::nothing_lost : LoadEnd::stopped;
-    return {end, number, 0, reader.flaw_text()};
+  for (std::string_view piece; file.next(piece);) {
+    LineSource lines(piece);
+    for (std::string_view line; lines.next(line);) {
+      ++number;
+      if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
+      const bool lost = !nothing_lost(line, lines.rest(), file);
+      kb.file_encoding = file.encoding();
+      return {lost ? LoadEnd::stopped : LoadEnd::nothing_lost, number, 0, reader.flaw_text()};
+    }
   }
-  if (file->stop_line != 0)  // a character the code page lacks
-    return {LoadEnd::stopped, file->stop_line, file->stop_character,
-            missing_character_text(file->stop_character)};
-  return {number > 0 ? LoadEnd::loaded : LoadEnd::nothing_lost, 0, 0, {}};
+  kb.file_encoding = file.encoding();
+  return end_of_text(file, number);
 }
 
 }  // namespace voq

@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "kb/knowledge_base.h"
+#include "text/text_file_reader.h"
 
 namespace voq {
 
@@ -80,6 +81,8 @@ struct LoadResult {
 // or UTF-8 (text/text_encoding.h); its encoding goes to kb.file_encoding,
 // and a UTF-8 line holding a character that code page 437 lacks stops the
 // load like a malformed line.
-LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name);
+// The file is read read_block_size bytes at a time.
+LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
+                       std::size_t read_block_size = TextFileReader::default_block_size);
 
 }  // namespace voq
