@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "files/files.h"
@@ -213,11 +215,63 @@ enum class Flaw {
   no_separator,
 };
 
+// Characters that a batch's texts stand in when the line does not hold them as
+// they are (a text with escapes, a line with carriage returns inside). Each
+// stays in place until the batch is done; the room is used again after.
+class KeptCharacters {
+ public:
+  std::string_view keep(std::string_view characters) {
+    if (used_ == kept_.size()) kept_.emplace_back();
+    return kept_[used_++].assign(characters);
+  }
+  void clear() { used_ = 0; }
+
+ private:
+  std::deque<std::string> kept_;  // a deque, so that adding never moves a text
+  std::size_t used_ = 0;
+};
+
+// The texts of a batch of facts, to be interned together. Until then a fact's
+// Text holds the index of its characters here.
+class PendingTexts {
+ public:
+  Text add(std::string_view characters) {
+    texts_.push_back(characters);
+    return Text::with_id(static_cast<Text::Id>(texts_.size() - 1));
+  }
+  std::string_view keep(std::string_view characters) { return kept_.keep(characters); }
+  // The Text of each index, interned in the order the texts were added.
+  std::span<const Text> intern(TextInterner& intern) {
+    ids_.resize(texts_.size());
+    intern(texts_, ids_.data());
+    return ids_;
+  }
+  void clear() {
+    texts_.clear();
+    kept_.clear();
+  }
+
+ private:
+  std::vector<std::string_view> texts_;
+  std::vector<Text> ids_;
+  KeptCharacters kept_;
+};
+
+// Puts in place of the index each text of a fact holds its interned Text.
+struct InternedTexts {
+  std::span<const Text> ids;
+  void operator()(Text& text) const { text = ids[text.id()]; }
+  void operator()(double) const {}
+  void operator()(std::string&) const {}
+  void operator()(VoqRecord& rule) const { each_field(rule, *this); }
+};
+
 // Reads lines as facts, one at a time. Each read takes what it recognises off
-// the front of the rest of the line and never looks past the line's end.
+// the front of the rest of the line and never looks past the line's end. The
+// texts go to the pending texts, which the line's characters must outlive.
 class FactReader {
  public:
-  explicit FactReader(TextInterner& intern) : intern_(intern) {}
+  explicit FactReader(PendingTexts& texts) : texts_(texts) {}
 
   void start(std::string_view line) {
     rest_ = line;
@@ -240,7 +294,7 @@ class FactReader {
   bool operator()(Text& text) {
     std::string_view characters;
     if (!read_text(characters)) return false;
-    text = intern_(characters);
+    text = texts_.add(characters.data() == scratch_.data() ? texts_.keep(characters) : characters);
     return true;
   }
   bool operator()(std::string& text) {
@@ -402,7 +456,7 @@ class FactReader {
     }
   }
 
-  TextInterner& intern_;
+  PendingTexts& texts_;
   std::string_view rest_;
   std::string scratch_;
   Flaw flaw_ = Flaw::none;
@@ -411,23 +465,106 @@ class FactReader {
   bool nested_ = false;
 };
 
-// Adds the fact of one line (carriage returns already dropped) at the end of
-// its table; false when the line is not a well-formed fact.
-bool add_fact(KnowledgeBase& kb, FactReader& reader, std::string_view line) {
-  reader.start(line);
-  const std::string_view table_name = reader.table_name();
-  bool added = false, known = false;
-  each_table(kb, [&](std::string_view name, auto& table) {
-    if (known || name != table_name) return;
-    known = true;
-    typename std::remove_reference_t<decltype(table)>::value_type fact;
-    if (!reader.fields(fact)) return;
-    table.add_end(std::move(fact));
-    added = true;
-  });
-  if (!known) reader.mark_unknown_table();
-  return added;
+std::string_view without_carriage_returns(std::string_view line, std::string& scratch) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.find('\r') == std::string_view::npos) return line;
+  scratch.assign(line);
+  std::erase(scratch, '\r');
+  return scratch;
 }
+
+// One table's facts of a batch, read and waiting for their texts.
+class PendingTable {
+ public:
+  virtual ~PendingTable() = default;
+  // Reads the fields of a fact of the table and keeps the fact; false when
+  // they are not well formed.
+  virtual bool read(FactReader& reader) = 0;
+  // Adds the facts kept at the end of the table in their order, each with its
+  // interned texts, and keeps none.
+  virtual void add_all(std::span<const Text> ids) = 0;
+};
+
+template <class Fact>
+class PendingFacts final : public PendingTable {
+ public:
+  explicit PendingFacts(FactTable<Fact>& table) : table_(table) {}
+
+  bool read(FactReader& reader) override {
+    Fact fact;
+    if (!reader.fields(fact)) return false;
+    facts_.push_back(std::move(fact));
+    return true;
+  }
+  void add_all(std::span<const Text> ids) override {
+    for (Fact& fact : facts_) {
+      each_field(fact, InternedTexts{ids});
+      table_.add_end(std::move(fact));
+    }
+    facts_.clear();
+  }
+
+ private:
+  FactTable<Fact>& table_;
+  std::vector<Fact> facts_;
+};
+
+// Reads lines into facts a batch at a time. A batch's texts are interned
+// together, in the order of the lines, and then its facts go to their tables.
+class FactLoader {
+ public:
+  FactLoader(KnowledgeBase& kb, TextInterner& intern) : intern_(intern) {
+    each_table(kb, [this](std::string_view name, auto& table) {
+      using Fact = typename std::remove_reference_t<decltype(table)>::value_type;
+      tables_.push_back({name, std::make_unique<PendingFacts<Fact>>(table)});
+    });
+  }
+
+  // Reads the fact of one line into the batch; false when the line is not a
+  // well-formed fact. The line's characters must stay until add_all.
+  bool read(std::string_view line) {
+    line = without_carriage_returns(line, scratch_);
+    if (line.data() == scratch_.data()) line = texts_.keep(line);
+    reader_.start(line);
+    const std::string_view table_name = reader_.table_name();
+    for (const auto& [name, table] : tables_) {
+      if (name != table_name) continue;
+      if (!table->read(reader_)) return false;
+      if (++lines_ == batch_lines) add_all();
+      return true;
+    }
+    reader_.mark_unknown_table();
+    return false;
+  }
+
+  // Adds the facts of the batch to their tables.
+  void add_all() {
+    const std::span<const Text> ids = texts_.intern(intern_);
+    for (const auto& pending : tables_) pending.table->add_all(ids);
+    texts_.clear();
+    lines_ = 0;
+  }
+
+  // What is wrong with the line last read, when reading it failed.
+  std::string flaw_text() const { return reader_.flaw_text(); }
+
+ private:
+  // Enough texts for the fetches from memory to overlap, few enough that
+  // what the batch reads stays in the cache.
+  static constexpr std::size_t batch_lines = 256;
+
+  struct Table {
+    std::string_view name;
+    std::unique_ptr<PendingTable> table;
+  };
+
+  TextInterner& intern_;
+  PendingTexts texts_;
+  FactReader reader_{texts_};
+  std::vector<Table> tables_;
+  std::string scratch_;
+  std::size_t lines_ = 0;
+};
 
 // The lines of a text. A line is delivered without its line feed; a last
 // line without one is delivered too.
@@ -462,14 +599,6 @@ bool nothing_lost(std::string_view stopping_line, std::string_view rest_of_piece
   for (std::string_view piece; file.next(piece);)
     if (!holds_only_blanks(piece)) return false;
   return file.end() == TextFileReader::End::file_end;
-}
-
-std::string_view without_carriage_returns(std::string_view line, std::string& scratch) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.find('\r') == std::string_view::npos) return line;
-  scratch.assign(line);
-  std::erase(scratch, '\r');
-  return scratch;
 }
 
 // How a load ends that read every line it was given: the line after them, if
@@ -508,18 +637,19 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
   TextFileReader file(read_block_size);
   if (!file.open(file_name)) return {LoadEnd::nothing_lost, 0, 0, {}};
   TextInterner intern;
-  FactReader reader(intern);
-  std::string scratch;
+  FactLoader facts(kb, intern);
   std::size_t number = 0;
   for (std::string_view piece; file.next(piece);) {
     LineSource lines(piece);
     for (std::string_view line; lines.next(line);) {
       ++number;
-      if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
+      if (facts.read(line)) continue;
+      facts.add_all();
       const bool lost = !nothing_lost(line, lines.rest(), file);
       kb.file_encoding = file.encoding();
-      return {lost ? LoadEnd::stopped : LoadEnd::nothing_lost, number, 0, reader.flaw_text()};
+      return {lost ? LoadEnd::stopped : LoadEnd::nothing_lost, number, 0, facts.flaw_text()};
     }
+    facts.add_all();  // before the next piece takes the place of this one
   }
   kb.file_encoding = file.encoding();
   return end_of_text(file, number);
