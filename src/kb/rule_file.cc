@@ -428,8 +428,16 @@ class FactReader {
   }
 
   // The length of the front of the rest that holds no quote and no backslash.
+  // Eight bytes at a time while none is either.
   std::size_t plain_length() const {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    // Whether the word holds a zero byte.
+    constexpr auto any_zero = [](std::uint64_t word) { return (word - ones) & ~word & ones << 7; };
     std::size_t length = 0;
+    for (std::uint64_t word; length + 8 <= rest_.size(); length += 8) {
+      std::memcpy(&word, rest_.data() + length, 8);
+      if (any_zero(word ^ ones * '"') | any_zero(word ^ ones * '\\')) break;
+    }
     while (length < rest_.size() && rest_[length] != '"' && rest_[length] != '\\') ++length;
     return length;
   }

@@ -3,6 +3,7 @@
 #include "kb/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,8 +29,25 @@ constexpr std::size_t block_size = std::size_t{1} << 20;
 // left over is never large.
 constexpr std::size_t largest_shared_text = block_size / 16;
 
+// Eight bytes at a time, each mixed in by a multiplication, and the whole
+// finished as splitmix64 finishes, so that the low bits that pick a slot
+// depend on every byte.
 std::uint32_t hash_of(std::string_view text) {
-  const std::size_t hash = std::hash<std::string_view>{}(text);
+  std::uint64_t hash = text.size() * 0x9e3779b97f4a7c15u;
+  std::size_t at = 0;
+  for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    hash = (hash ^ word) * 0xbf58476d1ce4e5b9u;
+    hash ^= hash >> 32;
+  }
+  if (at < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at);
+    hash = (hash ^ word) * 0xbf58476d1ce4e5b9u;
+  }
+  hash = (hash ^ (hash >> 30)) * 0xbf58476d1ce4e5b9u;
+  hash = (hash ^ (hash >> 27)) * 0x94d049bb133111ebu;
+  hash ^= hash >> 31;
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
