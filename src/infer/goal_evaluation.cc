@@ -4,6 +4,7 @@
 // needing itself.
 #include "infer/goal_evaluation.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <tuple>
@@ -214,7 +215,7 @@ class GoalEvaluator {
     std::optional<double>& answer = network_.answer_of(evaluation.node);
     bool asked = false;
     if (!answer) {
-      const std::string_view text = network_.text_of(evaluation.node);
+      const Text text = Text::with_id(evaluation.node);
       if (const auto stored = kb_.evidence_of(text).first())
         answer = stored->certainty;
       else {
@@ -252,7 +253,7 @@ class GoalEvaluator {
   }
 
   void enter(NodeId node) {
-    if (on_path_.size() <= node) on_path_.resize(2 * network_.node_count());
+    if (on_path_.size() <= node) on_path_.resize(std::max<std::size_t>(text_count(), node + 1));
     if (on_path_[node]) throw ConsultationStopped(circular_message(node));
     on_path_[node] = true;
     NodeEvaluation& evaluation = path_.emplace_back();
