@@ -215,14 +215,9 @@ class GoalEvaluator {
     std::optional<double>& answer = network_.answer_of(evaluation.node);
     bool asked = false;
     if (!answer) {
-      const Text text = Text::with_id(evaluation.node);
-      if (const auto stored = kb_.evidence_of(text).first())
-        answer = stored->certainty;
-      else {
-        write_chain();
-        answer = ask_condition(kb_, console_, text);
-        asked = true;
-      }
+      write_chain();
+      answer = ask_condition(kb_, console_, Text::with_id(evaluation.node));
+      asked = true;
     }
     contributions_.push_back(*answer);
     if (observer_) observer_->terminal_answer(*answer, asked);

@@ -68,14 +68,19 @@ void ImplicationNetwork::compile() {
   std::size_t nodes = 0;
   for (const VoqRecord& fact : kb_.voq.each()) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
-      placed.push_back({kinds.size() * fact.conclusion.id() +
-                            static_cast<std::size_t>(kind - kinds.data()),
-                        &fact, kind});
+      placed.push_back(
+          {kinds.size() * fact.conclusion.id() + static_cast<std::size_t>(kind - kinds.data()),
+           &fact, kind});
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
   }
   for (const TerminalNode& terminal : kb_.terminal_node.each())
     node_data(terminal.text.id()).terminal = true;
+  // Front to end is newest first: the first fact of a condition is its answer.
+  for (const Evidence& answer : kb_.evidence.each()) {
+    std::optional<double>& kept = node_data(answer.condition.id()).answer;
+    if (!kept) kept = answer.certainty;
+  }
   kind_starts_.assign(kinds.size() * nodes + 1, 0);
   for (const Placed& place : placed) ++kind_starts_[place.slot + 1];
   for (std::size_t slot = 1; slot < kind_starts_.size(); ++slot)

@@ -1,10 +1,9 @@
 // The implications of a loaded rule set compiled over node numbers for one
 // consultation: each node's implications as a range of rule numbers, kind by
 // kind and in table order within a kind, with their why-chain records made
-// once, and which nodes are terminal nodes. A node's number is the id of its
-// interned text. The network is compiled in one pass over voq and one over
-// terminal_node when it is first asked about a node, so a consultation
-// without hypotheses costs nothing here.
+// once, which nodes are terminal nodes and the answers evidence holds. A node's number is the id of
+// its interned text. The network is compiled in one pass over voq, terminal_node and evidence when
+// it is first asked about a node, so a consultation without hypotheses costs nothing here.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -62,9 +61,14 @@ class ImplicationNetwork {
     compile();
     return node_data(node).terminal;
   }
-  // The answer the node's evidence holds, found or given once and then kept:
-  // evidence of a node is only ever added when it has none.
-  std::optional<double>& answer_of(NodeId node) { return node_data(node).answer; }
+  // The answer the node's evidence holds: the newest evidence fact's at the
+  // compilation, or the one given since and kept here. Evidence of a node is
+  // only ever added when it has none, and only by a question the evaluation
+  // asks, which keeps its answer here.
+  std::optional<double>& answer_of(NodeId node) {
+    compile();
+    return node_data(node).answer;
+  }
 
  private:
   struct Node {
