@@ -169,7 +169,9 @@ class GoalEvaluator {
     const VoqRecord& record = *rule.record;
     const ContributionSteps steps = contribution_of(rule, application.premises);
     const auto& contribution = steps.contribution;
-    if (contribution) kb_.infer_summary.add_end(InferSummary{record, *contribution});
+    if (contribution)
+      kb_.infer_summary.add_end(
+          InferSummary{network_.interned_of(application.rule), *contribution});
     take_off_chain(record);
     if (contribution) contributions_.push_back(*contribution);
     if (observer_) observer_->application_finished(&steps);
@@ -193,7 +195,7 @@ class GoalEvaluator {
     }
     const std::optional<double> contribution = steps ? steps->contribution : std::nullopt;
     if (contribution) {
-      kb_.infer_summary.add_end(InferSummary{record, *contribution});
+      kb_.infer_summary.add_end(InferSummary{network_.interned_of(rule), *contribution});
       // The formula is still at the front of the chain, so "w" explains it first.
       why_or_continue(kb_, console_);
     }

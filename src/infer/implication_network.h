@@ -29,6 +29,7 @@ class ImplicationNetwork {
   // fact holds more than "dummy" where its kind has no second premise.
   struct Rule {
     const VoqRecord* record = nullptr;
+    std::optional<InternedRecord> interned;  // the same record, at its first contribution
     const ImplicationKind* kind = nullptr;
     std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
   };
@@ -51,6 +52,13 @@ class ImplicationNetwork {
   // The node of a rule's first or second premise.
   NodeId premise_of(RuleId rule, int premise) const {
     return (premise == 1 ? rules_[rule].record->premise1 : rules_[rule].record->premise2).id();
+  }
+
+  // The rule's record as infer_summary holds it, interned at the first need.
+  InternedRecord interned_of(RuleId rule) {
+    std::optional<InternedRecord>& interned = rules_[rule].interned;
+    if (!interned) interned = *rules_[rule].record;
+    return *interned;
   }
 
   // The formula of a formula rule, converted at its first use; convstack
