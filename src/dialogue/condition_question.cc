@@ -65,7 +65,7 @@ void show_why_or_continue(Console& console) {
 
 }  // namespace
 
-double ask_condition(KnowledgeBase& kb, Console& console, std::string_view condition) {
+double ask_condition(KnowledgeBase& kb, Console& console, Text condition) {
   for (;;) {
     show_question(console, condition);
     const auto answer = read_answer(console, condition);
@@ -73,7 +73,7 @@ double ask_condition(KnowledgeBase& kb, Console& console, std::string_view condi
     const auto certainty = answer_certainty(kb, console, *answer);
     if (!certainty) continue;
     console.record_answer(condition, *answer);
-    kb.evidence.add_front(Evidence{std::string(condition), *certainty});
+    kb.evidence.add_front(Evidence{condition, *certainty});
     return *certainty;
   }
 }

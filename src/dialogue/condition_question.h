@@ -16,7 +16,7 @@ namespace voq {
 // range of reals is refused). "w" shows the next implication outward on the
 // why chain; anything else asks again. The answer is added at the front of
 // evidence and returned; it never fails.
-double ask_condition(KnowledgeBase& kb, Console& console, std::string_view condition);
+double ask_condition(KnowledgeBase& kb, Console& console, Text condition);
 // Offers the why explanation until the user types "c".
 void why_or_continue(KnowledgeBase& kb, Console& console);
 

@@ -23,16 +23,16 @@ std::optional<std::string> named_conclusion(std::string_view line) {
 
 void show_rule(Console& console, const InferSummary& fact) {
   console.write_text("Concluded:  ");
-  write_line(console, fact.rule.conclusion);
-  const auto phrase = kind_phrase(fact.rule.kind);
+  write_line(console, fact.rule->conclusion);
+  const auto phrase = kind_phrase(fact.rule->kind);
   if (!phrase) return;
   console.write_text(" from");
   write_line(console, *phrase);
   console.write_text(" premise 1 was: ");
-  write_line(console, fact.rule.premise1);
+  write_line(console, fact.rule->premise1);
   // Simple and formula implications show their "dummy" here.
   console.write_text(" premise 2 was: ");
-  write_line(console, fact.rule.premise2);
+  write_line(console, fact.rule->premise2);
   console.write_text("The certainty from use of this rule alone was: ");
   write_real(console, fact.certainty);
   console.new_line();

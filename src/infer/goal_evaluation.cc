@@ -4,6 +4,7 @@
 // needing itself.
 #include "infer/goal_evaluation.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <tuple>
@@ -168,7 +169,9 @@ class GoalEvaluator {
     const VoqRecord& record = *rule.record;
     const ContributionSteps steps = contribution_of(rule, application.premises);
     const auto& contribution = steps.contribution;
-    if (contribution) kb_.infer_summary.add_end(InferSummary{record, *contribution});
+    if (contribution)
+      kb_.infer_summary.add_end(
+          InferSummary{network_.interned_of(application.rule), *contribution});
     take_off_chain(record);
     if (contribution) contributions_.push_back(*contribution);
     if (observer_) observer_->application_finished(&steps);
@@ -192,7 +195,7 @@ class GoalEvaluator {
     }
     const std::optional<double> contribution = steps ? steps->contribution : std::nullopt;
     if (contribution) {
-      kb_.infer_summary.add_end(InferSummary{record, *contribution});
+      kb_.infer_summary.add_end(InferSummary{network_.interned_of(rule), *contribution});
       // The formula is still at the front of the chain, so "w" explains it first.
       why_or_continue(kb_, console_);
     }
@@ -214,14 +217,9 @@ class GoalEvaluator {
     std::optional<double>& answer = network_.answer_of(evaluation.node);
     bool asked = false;
     if (!answer) {
-      const std::string_view text = network_.text_of(evaluation.node);
-      if (const auto stored = kb_.evidence_of(text).first())
-        answer = stored->certainty;
-      else {
-        write_chain();
-        answer = ask_condition(kb_, console_, text);
-        asked = true;
-      }
+      write_chain();
+      answer = ask_condition(kb_, console_, Text::with_id(evaluation.node));
+      asked = true;
     }
     contributions_.push_back(*answer);
     if (observer_) observer_->terminal_answer(*answer, asked);
@@ -252,7 +250,7 @@ class GoalEvaluator {
   }
 
   void enter(NodeId node) {
-    if (on_path_.size() <= node) on_path_.resize(2 * network_.node_count());
+    if (on_path_.size() <= node) on_path_.resize(std::max<std::size_t>(text_count(), node + 1));
     if (on_path_[node]) throw ConsultationStopped(circular_message(node));
     on_path_[node] = true;
     NodeEvaluation& evaluation = path_.emplace_back();

@@ -1,6 +1,9 @@
 // The keyed walks and clear operations of the knowledge base.
 #include "kb/knowledge_base.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -30,7 +33,7 @@ void hypothesis_key(const HypothesisNode& fact, std::string& key) {
   key = ids_key({fact.text});
 }
 void infer_summary_key(const InferSummary& fact, std::string& key) {
-  key = ids_key({fact.rule.conclusion});
+  key = ids_key({fact.rule->conclusion});
 }
 void terminal_key(const TerminalNode& fact, std::string& key) {
   key = ids_key({fact.text});
@@ -39,7 +42,49 @@ void varvalue_key(const VarValue& fact, std::string& key) {
   key = ids_key({fact.variable});
 }
 
+// The record's fields as bytes: the seven text ids, then the certainty.
+constexpr std::size_t record_bytes = 7 * sizeof(Text::Id) + sizeof(double);
+
+std::array<char, record_bytes> bytes_of(const VoqRecord& record) {
+  std::array<char, record_bytes> bytes;
+  char* at = bytes.data();
+  for (const Text text : {record.kind, record.reversibility, record.conclusion, record.polarity1,
+                          record.premise1, record.polarity2, record.premise2}) {
+    const Text::Id id = text.id();
+    at = std::copy_n(reinterpret_cast<const char*>(&id), sizeof id, at);
+  }
+  std::memcpy(at, &record.certainty, sizeof record.certainty);
+  return bytes;
+}
+
+std::string_view view_of(const std::array<char, record_bytes>& bytes) {
+  return {bytes.data(), bytes.size()};
+}
+
 }  // namespace
+
+InternedRecord::InternedRecord(const VoqRecord& record) {
+  if (!(record == VoqRecord())) bytes_ = Text(view_of(bytes_of(record)));
+}
+
+InternedRecord::InternedRecord(const VoqRecord& record, TextInterner& intern) {
+  if (!(record == VoqRecord())) bytes_ = intern(view_of(bytes_of(record)));
+}
+
+VoqRecord InternedRecord::record() const {
+  VoqRecord record;
+  if (bytes_.empty()) return record;
+  const char* at = bytes_.data();
+  for (Text* text : {&record.kind, &record.reversibility, &record.conclusion, &record.polarity1,
+                     &record.premise1, &record.polarity2, &record.premise2}) {
+    Text::Id id;
+    std::memcpy(&id, at, sizeof id);
+    *text = Text::with_id(id);
+    at += sizeof id;
+  }
+  std::memcpy(&record.certainty, at, sizeof record.certainty);
+  return record;
+}
 
 KnowledgeBase::KnowledgeBase()
     : definer(definer_key),

@@ -24,6 +24,41 @@ struct VoqRecord {
   bool operator==(const VoqRecord&) const = default;
 };
 
+// A rule record interned as the bytes of its fields, so that a fact holding
+// one (infer_summary, a record per application) holds a text id rather than
+// a copy. Equal to another when their records are equal.
+class InternedRecord {
+ public:
+  // The record of empty texts and certainty zero.
+  InternedRecord() = default;
+  InternedRecord(const VoqRecord& record);  // NOLINT(google-explicit-constructor)
+  // The record of these fields, in stored order.
+  InternedRecord(Text kind, Text reversibility, Text conclusion, Text polarity1, Text premise1,
+                 Text polarity2, Text premise2, double certainty)
+      : InternedRecord(VoqRecord{kind, reversibility, conclusion, polarity1, premise1, polarity2,
+                                 premise2, certainty}) {}
+  // Interned through the interner, for a loader that holds one.
+  InternedRecord(const VoqRecord& record, TextInterner& intern);
+
+  VoqRecord record() const;
+  operator VoqRecord() const { return record(); }  // NOLINT(google-explicit-constructor)
+  // rule->conclusion reads a field of the record.
+  struct Fields {
+    VoqRecord record;
+    const VoqRecord* operator->() const { return &record; }
+  };
+  Fields operator->() const { return {record()}; }
+  VoqRecord operator*() const { return record(); }
+
+  friend bool operator==(InternedRecord a, InternedRecord b) {
+    return a.bytes_ == b.bytes_ || a.record() == b.record();  // -0 and 0 differ in bytes
+  }
+  friend bool operator==(InternedRecord a, const VoqRecord& b) { return a.record() == b; }
+
+ private:
+  Text bytes_;  // empty for the default record
+};
+
 struct AdjustFlag {
   bool operator==(const AdjustFlag&) const = default;
 };
@@ -51,7 +86,7 @@ struct HypothesisNode {
   bool operator==(const HypothesisNode&) const = default;
 };
 struct InferSummary {
-  VoqRecord rule;
+  InternedRecord rule;
   double certainty = 0;
   bool operator==(const InferSummary&) const = default;
 };

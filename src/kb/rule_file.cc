@@ -324,6 +324,13 @@ class FactReader {
     return true;
   }
 
+  bool operator()(InternedRecord& rule) {
+    VoqRecord record;
+    if (!(*this)(record)) return false;
+    rule = InternedRecord(record, intern_);
+    return true;
+  }
+
   bool operator()(VoqRecord& rule) {
     if (!take(voq_name)) return flawed(Flaw::no_rule);
     nested_ = true;

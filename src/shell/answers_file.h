@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "kb/text.h"
+
 namespace voq {
 
 struct PreparedAnswer {
@@ -28,14 +30,14 @@ struct PreparedAnswer {
 // What an answer answers: a condition's text, or a formula variable's name.
 struct AnswerSubject {
   bool variable = false;
-  std::string text;
+  Text text;
   // clang-tidy takes the 0 that a defaulted <=> compares with for a null pointer.
   auto operator<=>(const AnswerSubject&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 struct AnswerSubjectHash {
   std::size_t operator()(const AnswerSubject& subject) const {
-    return std::hash<std::string_view>()(subject.text) ^ static_cast<std::size_t>(subject.variable);
+    return std::size_t{subject.text.id()} << 1 | static_cast<std::size_t>(subject.variable);
   }
 };
 

@@ -32,7 +32,16 @@ bool warned_before(const SubjectEntry* left, const SubjectEntry* right) {
 }  // namespace
 
 BatchConsole::BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue)
-    : PlainConsole(input, pending_, false), answers_(answers), dialogue_(dialogue) {}
+    : PlainConsole(input, pending_, false),
+      answers_(answers),
+      dialogue_(dialogue),
+      asked_(answers.answers.size(), 0) {}
+
+bool BatchConsole::was_asked(const AnswerSubject& subject) const {
+  const auto found = answers_.answers.find(subject);
+  if (found == answers_.answers.end()) return asked_outside_file_.contains(subject);
+  return asked_[found - answers_.answers.begin()] != 0;
+}
 
 void BatchConsole::write_text(std::string_view text) {
   if (text == variable_prompt) asking_variable_ = true;
@@ -41,20 +50,22 @@ void BatchConsole::write_text(std::string_view text) {
 
 std::optional<std::string> BatchConsole::prepared_answer(std::string_view subject) {
   const bool variable = asking_variable_ && subject.starts_with('$');
-  AnswerSubject asked{variable, std::string(variable ? subject.substr(1) : subject)};
+  AnswerSubject asked{variable, Text(variable ? subject.substr(1) : subject)};
   asking_variable_ = false;
   last_subject_ = subject;
-  std::size_t& taken = taken_[asked];
   const auto found = answers_.answers.find(asked);
   if (found == answers_.answers.end()) {
+    asked_outside_file_.insert(asked);
     typed_subject_ = std::move(asked);
     return std::nullopt;
   }
+  std::uint32_t& asked_count = asked_[found - answers_.answers.begin()];
+  if (asked_count == 0) asked_count = 1;
   // An accepted answer is never asked for again, so a question that has had
   // all its answers refused the last one.
-  if (taken == found->second.size())
+  if (asked_count - 1 == found->second.size())
     throw RefusedAnswer{std::string(subject), found->second.back()};
-  const PreparedAnswer& prepared = found->second[taken++];
+  const PreparedAnswer& prepared = found->second[asked_count++ - 1];
   given_.push_back({std::move(asked), prepared.answer});
   pending_.str({});
   if (prepared.answer.find(escape_character) == std::string::npos) return prepared.answer;

@@ -2,11 +2,12 @@
 // only a question the file does not answer is put to the user, line by line on
 // standard input with the system's own prompts.
 #pragma once
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,7 @@ class BatchConsole : public PlainConsole {
   // input ends.
   const std::string& last_subject() const { return last_subject_; }
   // Whether a question about the subject was asked, answered or not.
-  bool was_asked(const AnswerSubject& subject) const { return taken_.contains(subject); }
+  bool was_asked(const AnswerSubject& subject) const;
   // Every accepted answer, in the order asked.
   const std::vector<std::pair<std::string, std::string>>& answers_used() const { return used_; }
   // Every answer given, refused ones and lines left with Esc included, in the
@@ -69,8 +70,10 @@ class BatchConsole : public PlainConsole {
   bool asking_variable_ = false;
   std::optional<AnswerSubject> typed_subject_;  // a question put to the user
   bool left_with_escape_ = false;               // the file's answer was a line left with Esc
-  // Answers taken, by every subject asked.
-  std::unordered_map<AnswerSubject, std::size_t, AnswerSubjectHash> taken_;
+  // By the file's subjects in their order: 0 while never asked, else one
+  // more than the answers taken.
+  std::vector<std::uint32_t> asked_;
+  std::unordered_set<AnswerSubject, AnswerSubjectHash> asked_outside_file_;
   std::vector<std::pair<std::string, std::string>> used_;
   std::vector<GivenAnswer> given_;
 };

@@ -43,8 +43,8 @@ class GoalEvaluation : public testing::Test, protected RuleSetFacts {
   std::vector<std::string> summary() const {
     std::vector<std::string> facts;
     for (const InferSummary& fact : kb.infer_summary.each()) {
-      std::string text = fact.rule.conclusion + " <- " + fact.rule.premise1;
-      if (fact.rule.premise2 != "dummy") text += " " + fact.rule.premise2;
+      std::string text = fact.rule->conclusion + " <- " + fact.rule->premise1;
+      if (fact.rule->premise2 != "dummy") text += " " + fact.rule->premise2;
       facts.push_back(text + ": " + std::to_string(fact.certainty).substr(0, 5));
     }
     return facts;

@@ -349,7 +349,7 @@ TEST_F(ConsultCommandTest, AgreesWithTheTablesTheShellSavedAfterItsRun) {
   for (const Danswer& answer : saved.danswer.each())
     shell.push_back(answer.hypothesis + " " + number_text(answer.certainty));
   for (const InferSummary& use : saved.infer_summary.each())
-    shell.push_back(use.rule.kind + " " + use.rule.conclusion + " " + use.rule.premise1 + " " +
+    shell.push_back(use.rule->kind + " " + use.rule->conclusion + " " + use.rule->premise1 + " " +
                     number_text(use.certainty));
   for (const auto& result : document["results"])
     batch.push_back(result["hypothesis"].get<std::string>() + " " +
