@@ -232,39 +232,72 @@ class KeptCharacters {
 };
 
 // The texts of a batch of facts, to be interned together. Until then a fact's
-// Text holds the index of its characters here.
+// Text holds the index of its characters here. A nested rule record waits
+// here too: it is interned after its fields, as their ids make its bytes.
 class PendingTexts {
  public:
   Text add(std::string_view characters) {
     texts_.push_back(characters);
     return Text::with_id(static_cast<Text::Id>(texts_.size() - 1));
   }
+  void add(const VoqRecord& record) { records_.push_back({texts_.size(), record}); }
+  std::size_t record_count() const { return records_.size(); }
   std::string_view keep(std::string_view characters) { return kept_.keep(characters); }
-  // The Text of each index, interned in the order the texts were added.
-  std::span<const Text> intern(TextInterner& intern) {
-    ids_.resize(texts_.size());
-    intern(texts_, ids_.data());
-    return ids_;
-  }
+
+  struct Interned {
+    std::span<const Text> texts;              // the Text of each index
+    std::span<const InternedRecord> records;  // in the order they were added
+  };
+  // Interns everything in the order it was added.
+  Interned intern(TextInterner& intern);
+
   void clear() {
     texts_.clear();
+    records_.clear();
     kept_.clear();
   }
 
  private:
+  struct PendingRecord {
+    std::size_t texts_before;  // its own among them
+    VoqRecord record;
+  };
+
   std::vector<std::string_view> texts_;
+  std::vector<PendingRecord> records_;
   std::vector<Text> ids_;
+  std::vector<InternedRecord> interned_records_;
   KeptCharacters kept_;
 };
 
-// Puts in place of the index each text of a fact holds its interned Text.
+// Puts in place of the index each text of a fact holds its interned Text, and
+// in place of each nested record the interned one, from the first of the
+// fact's own on.
 struct InternedTexts {
-  std::span<const Text> ids;
-  void operator()(Text& text) const { text = ids[text.id()]; }
+  const PendingTexts::Interned& interned;
+  std::size_t next_record;
+  void operator()(Text& text) const { text = interned.texts[text.id()]; }
   void operator()(double) const {}
   void operator()(std::string&) const {}
-  void operator()(VoqRecord& rule) const { each_field(rule, *this); }
+  void operator()(VoqRecord& rule) { each_field(rule, *this); }
+  void operator()(InternedRecord& rule) { rule = interned.records[next_record++]; }
 };
+
+PendingTexts::Interned PendingTexts::intern(TextInterner& intern) {
+  ids_.resize(texts_.size());
+  interned_records_.clear();
+  const std::span<const std::string_view> texts = texts_;
+  std::size_t from = 0;
+  for (PendingRecord& pending : records_) {
+    intern(texts.subspan(from, pending.texts_before - from), ids_.data() + from);
+    from = pending.texts_before;
+    InternedTexts fields{{ids_, {}}, 0};
+    fields(pending.record);
+    interned_records_.emplace_back(pending.record, intern);
+  }
+  intern(texts.subspan(from), ids_.data() + from);
+  return {ids_, interned_records_};
+}
 
 // Reads lines as facts, one at a time. Each read takes what it recognises off
 // the front of the rest of the line and never looks past the line's end. The
@@ -324,12 +357,17 @@ class FactReader {
     return true;
   }
 
-  bool operator()(InternedRecord& rule) {
+  // The record waits with the texts; the fact keeps the empty record until
+  // then.
+  bool operator()(InternedRecord&) {
     VoqRecord record;
     if (!(*this)(record)) return false;
-    rule = InternedRecord(record, intern_);
+    texts_.add(record);
     return true;
   }
+
+  // How many nested records the batch holds so far.
+  std::size_t record_count() const { return texts_.record_count(); }
 
   bool operator()(VoqRecord& rule) {
     if (!take(voq_name)) return flawed(Flaw::no_rule);
@@ -497,7 +535,7 @@ class PendingTable {
   virtual bool read(FactReader& reader) = 0;
   // Adds the facts kept at the end of the table in their order, each with its
   // interned texts, and keeps none.
-  virtual void add_all(std::span<const Text> ids) = 0;
+  virtual void add_all(const PendingTexts::Interned& interned) = 0;
 };
 
 template <class Fact>
@@ -506,22 +544,27 @@ class PendingFacts final : public PendingTable {
   explicit PendingFacts(FactTable<Fact>& table) : table_(table) {}
 
   bool read(FactReader& reader) override {
-    Fact fact;
-    if (!reader.fields(fact)) return false;
-    facts_.push_back(std::move(fact));
+    Pending pending{{}, reader.record_count()};
+    if (!reader.fields(pending.fact)) return false;
+    facts_.push_back(std::move(pending));
     return true;
   }
-  void add_all(std::span<const Text> ids) override {
-    for (Fact& fact : facts_) {
-      each_field(fact, InternedTexts{ids});
-      table_.add_end(std::move(fact));
+  void add_all(const PendingTexts::Interned& interned) override {
+    for (Pending& pending : facts_) {
+      each_field(pending.fact, InternedTexts{interned, pending.first_record});
+      table_.add_end(std::move(pending.fact));
     }
     facts_.clear();
   }
 
  private:
+  struct Pending {
+    Fact fact;
+    std::size_t first_record;  // among the batch's nested records
+  };
+
   FactTable<Fact>& table_;
-  std::vector<Fact> facts_;
+  std::vector<Pending> facts_;
 };
 
 // Reads lines into facts a batch at a time. A batch's texts are interned
@@ -554,8 +597,8 @@ class FactLoader {
 
   // Adds the facts of the batch to their tables.
   void add_all() {
-    const std::span<const Text> ids = texts_.intern(intern_);
-    for (const auto& pending : tables_) pending.table->add_all(ids);
+    const PendingTexts::Interned interned = texts_.intern(intern_);
+    for (const auto& pending : tables_) pending.table->add_all(interned);
     texts_.clear();
     lines_ = 0;
   }
