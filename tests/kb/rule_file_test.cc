@@ -319,6 +319,23 @@ TEST_F(RuleFile, SavesALargeRuleSetByteForByteAndLoadsItBack) {
   expect_same_tables(loaded, kb);
 }
 
+// Over many batches of lines, each nested rule record goes to its own fact.
+TEST_F(RuleFile, LoadsManyNestedRecordsEachIntoItsOwnFact) {
+  KnowledgeBase kb;
+  for (int index = 0; index < 1000; ++index) {
+    const std::string number = std::to_string(index);
+    const VoqRecord rule{"s",     "r",     "conclusion " + number, "pos", "premise " + number,
+                         "dummy", "dummy", index / 1000.0};
+    kb.voq.add_end(rule);
+    if (index % 3 == 0) kb.infer_summary.add_end({rule, -index / 1000.0});
+    if (index % 7 == 0) kb.terminal_node.add_end({"premise " + number});
+  }
+  ASSERT_TRUE(save(kb, "records.rul"));
+  KnowledgeBase loaded;
+  EXPECT_TRUE(load_tables(loaded, path("records.rul"), 4096).loaded());
+  expect_same_tables(loaded, kb);
+}
+
 // The same rule set with accented texts, once in UTF-8 and once in code page
 // 437: both load to the same tables and save back byte for byte.
 TEST_F(RuleFile, ReadsUtf8AndCodePage437AndWritesEachBackInItsOwnEncoding) {
