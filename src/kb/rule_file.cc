@@ -7,14 +7,19 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include "files/files.h"
 #include "kb/rule_file_layout.h"
@@ -304,9 +309,9 @@ PendingTexts::Interned PendingTexts::intern(TextInterner& intern) {
 // texts go to the pending texts, which the line's characters must outlive.
 class FactReader {
  public:
-  explicit FactReader(PendingTexts& texts) : texts_(texts) {}
-
-  void start(std::string_view line) {
+  // The texts of the line go to the texts given.
+  void start(std::string_view line, PendingTexts& texts) {
+    texts_ = &texts;
     rest_ = line;
     flaw_ = Flaw::none;
     field_ = {};
@@ -327,7 +332,8 @@ class FactReader {
   bool operator()(Text& text) {
     std::string_view characters;
     if (!read_text(characters)) return false;
-    text = texts_.add(characters.data() == scratch_.data() ? texts_.keep(characters) : characters);
+    text =
+        texts_->add(characters.data() == scratch_.data() ? texts_->keep(characters) : characters);
     return true;
   }
   bool operator()(std::string& text) {
@@ -362,12 +368,12 @@ class FactReader {
   bool operator()(InternedRecord&) {
     VoqRecord record;
     if (!(*this)(record)) return false;
-    texts_.add(record);
+    texts_->add(record);
     return true;
   }
 
   // How many nested records the batch holds so far.
-  std::size_t record_count() const { return texts_.record_count(); }
+  std::size_t record_count() const { return texts_->record_count(); }
 
   bool operator()(VoqRecord& rule) {
     if (!take(voq_name)) return flawed(Flaw::no_rule);
@@ -509,7 +515,7 @@ class FactReader {
     }
   }
 
-  PendingTexts& texts_;
+  PendingTexts* texts_ = nullptr;
   std::string_view rest_;
   std::string scratch_;
   Flaw flaw_ = Flaw::none;
@@ -567,40 +573,141 @@ class PendingFacts final : public PendingTable {
   std::vector<Pending> facts_;
 };
 
-// Reads lines into facts a batch at a time. A batch's texts are interned
-// together, in the order of the lines, and then its facts go to their tables.
-class FactLoader {
+// The facts of a run of lines, read and waiting for their texts.
+class Batch {
  public:
-  FactLoader(KnowledgeBase& kb, TextInterner& intern) : intern_(intern) {
+  explicit Batch(KnowledgeBase& kb) {
     each_table(kb, [this](std::string_view name, auto& table) {
       using Fact = typename std::remove_reference_t<decltype(table)>::value_type;
       tables_.push_back({name, std::make_unique<PendingFacts<Fact>>(table)});
     });
   }
 
+  // The table of the name, or null.
+  PendingTable* table(std::string_view table_name) const {
+    for (const auto& [name, table] : tables_)
+      if (name == table_name) return table.get();
+    return nullptr;
+  }
+
+  // Interns the texts and adds the facts to their tables; the batch is empty
+  // after.
+  void add_all(TextInterner& intern) {
+    const PendingTexts::Interned interned = texts.intern(intern);
+    for (const auto& pending : tables_) pending.table->add_all(interned);
+    texts.clear();
+    lines = 0;
+  }
+
+  PendingTexts texts;
+  std::size_t lines = 0;
+  bool handed_over = false;  // to the adding thread, and not added yet
+
+ private:
+  struct Table {
+    std::string_view name;
+    std::unique_ptr<PendingTable> table;
+  };
+  std::vector<Table> tables_;
+};
+
+// Adds batches of facts to their tables on a thread of its own, in the order
+// they are handed over, while the next batch is read. The thread holds the
+// text store's lock while it runs.
+class BatchAdder {
+ public:
+  BatchAdder() : thread_([this] { run(); }) {}
+  ~BatchAdder() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    handed_.notify_one();
+    thread_.join();
+  }
+  BatchAdder(const BatchAdder&) = delete;
+  BatchAdder& operator=(const BatchAdder&) = delete;
+
+  // The batch stays untouched until it is added.
+  void hand_over(Batch& batch) {
+    {
+      const std::lock_guard lock(mutex_);
+      batch.handed_over = true;
+      queue_.push_back(&batch);
+    }
+    handed_.notify_one();
+  }
+
+  // Waits until the batch is added, and rethrows what adding a batch threw.
+  void wait_for(const Batch& batch) {
+    std::unique_lock lock(mutex_);
+    added_.wait(lock, [&] { return !batch.handed_over; });
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+ private:
+  void run() {
+    TextInterner intern;
+    for (Batch* batch; (batch = next()) != nullptr;) {
+      try {
+        if (!error_) batch->add_all(intern);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        batch->handed_over = false;
+      }
+      added_.notify_all();
+    }
+  }
+
+  // The next batch handed over, or null once closed and none is left.
+  Batch* next() {
+    std::unique_lock lock(mutex_);
+    handed_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+    if (queue_.empty()) return nullptr;
+    Batch* batch = queue_.front();
+    queue_.pop_front();
+    return batch;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable handed_, added_;
+  std::deque<Batch*> queue_;
+  bool closed_ = false;
+  std::exception_ptr error_;  // set by the adding thread, read after a wait
+  std::thread thread_;        // last, so that it starts with everything above made
+};
+
+// Reads lines into facts a batch at a time. A batch's texts are interned
+// together, in the order of the lines, and then its facts go to their
+// tables, on another thread while the next batches are read.
+class FactLoader {
+ public:
+  explicit FactLoader(KnowledgeBase& kb) : batches_{Batch(kb), Batch(kb), Batch(kb)} {}
+
   // Reads the fact of one line into the batch; false when the line is not a
   // well-formed fact. The line's characters must stay until add_all.
   bool read(std::string_view line) {
+    Batch& batch = batches_[current_];
     line = without_carriage_returns(line, scratch_);
-    if (line.data() == scratch_.data()) line = texts_.keep(line);
-    reader_.start(line);
-    const std::string_view table_name = reader_.table_name();
-    for (const auto& [name, table] : tables_) {
-      if (name != table_name) continue;
-      if (!table->read(reader_)) return false;
-      if (++lines_ == batch_lines) add_all();
-      return true;
+    if (line.data() == scratch_.data()) line = batch.texts.keep(line);
+    reader_.start(line, batch.texts);
+    PendingTable* table = batch.table(reader_.table_name());
+    if (!table) {
+      reader_.mark_unknown_table();
+      return false;
     }
-    reader_.mark_unknown_table();
-    return false;
+    if (!table->read(reader_)) return false;
+    if (++batch.lines == batch_lines) hand_over();
+    return true;
   }
 
-  // Adds the facts of the batch to their tables.
+  // Adds the facts of every batch to their tables.
   void add_all() {
-    const PendingTexts::Interned interned = texts_.intern(intern_);
-    for (const auto& pending : tables_) pending.table->add_all(interned);
-    texts_.clear();
-    lines_ = 0;
+    hand_over();
+    for (const Batch& batch : batches_) adder_.wait_for(batch);
   }
 
   // What is wrong with the line last read, when reading it failed.
@@ -608,20 +715,22 @@ class FactLoader {
 
  private:
   // Enough texts for the fetches from memory to overlap, few enough that
-  // what the batch reads stays in the cache.
+  // what a batch reads stays in the cache.
   static constexpr std::size_t batch_lines = 256;
 
-  struct Table {
-    std::string_view name;
-    std::unique_ptr<PendingTable> table;
-  };
+  // Hands the batch being read over, and goes on with the next one once it
+  // is free.
+  void hand_over() {
+    adder_.hand_over(batches_[current_]);
+    current_ = (current_ + 1) % batches_.size();
+    adder_.wait_for(batches_[current_]);
+  }
 
-  TextInterner& intern_;
-  PendingTexts texts_;
-  FactReader reader_{texts_};
-  std::vector<Table> tables_;
+  std::array<Batch, 3> batches_;
+  std::size_t current_ = 0;
+  FactReader reader_;
   std::string scratch_;
-  std::size_t lines_ = 0;
+  BatchAdder adder_;  // last, so that its thread ends before the batches go
 };
 
 // The lines of a text. A line is delivered without its line feed; a last
@@ -694,8 +803,7 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
                        std::size_t read_block_size) {
   TextFileReader file(read_block_size);
   if (!file.open(file_name)) return {LoadEnd::nothing_lost, 0, 0, {}};
-  TextInterner intern;
-  FactLoader facts(kb, intern);
+  FactLoader facts(kb);
   std::size_t number = 0;
   for (std::string_view piece; file.next(piece);) {
     LineSource lines(piece);
