@@ -1,6 +1,9 @@
 // The answers format of batch consultations: reading and writing lines.
 #include "shell/answers_file.h"
 
+#include <algorithm>
+#include <deque>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -48,9 +51,34 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-AnswerSubject subject_of(std::string_view text) {
-  if (text.starts_with('$')) return {true, unescaped(text.substr(1))};
-  return {false, unescaped(text)};
+// The texts of the lines' subjects, escapes undone: views of the lines where
+// nothing is escaped, else of copies kept in storage.
+std::vector<std::string_view> subject_texts(const std::vector<TabLine>& lines,
+                                            std::deque<std::string>& storage) {
+  std::vector<std::string_view> texts;
+  texts.reserve(lines.size());
+  for (const TabLine& line : lines) {
+    const std::string_view text = line.text.starts_with('$') ? line.text.substr(1) : line.text;
+    texts.push_back(text.find('\\') == std::string_view::npos
+                        ? text
+                        : std::string_view(storage.emplace_back(unescaped(text))));
+  }
+  return texts;
+}
+
+// The lines' subject texts, interned in one batch: an answers file names
+// every condition of a large rule set.
+std::vector<Text> subject_ids(const std::vector<TabLine>& lines) {
+  std::deque<std::string> storage;
+  const std::vector<std::string_view> texts = subject_texts(lines, storage);
+  std::vector<Text> ids(texts.size());
+  constexpr std::size_t batch = 256;
+  TextInterner intern;
+  for (std::size_t first = 0; first < texts.size(); first += batch) {
+    const std::size_t count = std::min(batch, texts.size() - first);
+    intern(std::span(texts).subspan(first, count), ids.data() + first);
+  }
+  return ids;
 }
 
 }  // namespace
@@ -125,11 +153,16 @@ AnswerSubject subject_named(std::string_view console_subject) {
 AnswersReading read_answers(std::string_view text, std::string_view file_name) {
   AnswersFile file;
   const std::vector<TabLine> lines = tab_lines(text);
-  file.answers.reserve(lines.size());
   for (const TabLine& line : lines) {
     if (!line.has_tab)
       return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
-    file.answers[subject_of(line.text)].push_back({unescaped(line.value), line.number});
+  }
+  const std::vector<Text> subjects = subject_ids(lines);
+  file.answers.reserve(lines.size());
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const TabLine& line = lines[index];
+    file.answers[{line.text.starts_with('$'), subjects[index]}].push_back(
+        {unescaped(line.value), line.number});
   }
   return {std::move(file), {}};
 }

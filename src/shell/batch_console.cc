@@ -98,19 +98,25 @@ std::optional<std::string> BatchConsole::read_line() {
   return line;
 }
 
-std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,
-                             std::string_view prefix, std::string_view file_name) {
-  std::vector<const SubjectEntry*> unasked;
+UnaskedSubjects unasked_subjects(const AnswersFile& answers, const BatchConsole& console) {
+  UnaskedSubjects unasked;
   for (const SubjectEntry& entry : answers.answers)
     if (!entry.second.empty() && !console.was_asked(entry.first)) unasked.push_back(&entry);
   // A file read in gives its subjects in line order already.
   if (!std::is_sorted(unasked.begin(), unasked.end(), warned_before))
     std::sort(unasked.begin(), unasked.end(), warned_before);
+  return unasked;
+}
+
+void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
+                            std::string_view prefix, std::string_view file_name) {
   std::string line_start(prefix);
   line_start += "warning: ";
   append_cp437_as_utf8(line_start, file_name);
   line_start += ", line ";
+  constexpr std::size_t piece = std::size_t{1} << 16;
   std::string text;
+  text.reserve(2 * piece);
   for (const SubjectEntry* entry : unasked) {
     text += line_start;
     append_number(text, entry->second.front().line);
@@ -118,8 +124,18 @@ std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& con
     if (entry->first.variable) text += '$';
     append_cp437_as_utf8(text, entry->first.text);
     text += '\n';
+    if (text.size() < piece) continue;
+    out << text;
+    text.clear();
   }
-  return text;
+  out << text;
+}
+
+std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,
+                             std::string_view prefix, std::string_view file_name) {
+  std::ostringstream text;
+  write_unasked_warnings(text, unasked_subjects(answers, console), prefix, file_name);
+  return std::move(text).str();
 }
 
 }  // namespace voq

@@ -87,4 +87,13 @@ class BatchConsole : public PlainConsole {
 std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,
                              std::string_view prefix, std::string_view file_name);
 
+// The same in two steps, for answers too many to hold their warnings whole:
+// the subjects no question asked about, in the order of their first lines,
+// while the console is there; then their warnings, written in pieces. The
+// subjects point into the answers, which must outlive them.
+using UnaskedSubjects = std::vector<const SubjectAnswers::value_type*>;
+UnaskedSubjects unasked_subjects(const AnswersFile& answers, const BatchConsole& console);
+void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
+                            std::string_view prefix, std::string_view file_name);
+
 }  // namespace voq

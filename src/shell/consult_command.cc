@@ -42,7 +42,7 @@ struct Outcome {
   std::vector<ResultLine> results;
   std::vector<std::pair<std::string, std::string>> answers_used;
   std::vector<GivenAnswer> answers_given;
-  std::string warnings;                           // whole lines, ready to write
+  UnaskedSubjects unasked;                        // of the answers, which outlive the outcome
   std::optional<ExplanationBuilder> explanation;  // with --explain
   std::unique_ptr<KnowledgeBase> kb = std::make_unique<KnowledgeBase>();
 };
@@ -156,8 +156,7 @@ void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers
   }
   outcome.answers_used = console.answers_used();
   outcome.answers_given = console.answers_given();
-  if (outcome.status == consult_succeeded)
-    outcome.warnings = unasked_warnings(answers, console, "voq: ", shown_name(answers_file));
+  if (outcome.status == consult_succeeded) outcome.unasked = unasked_subjects(answers, console);
   for (const Danswer& answer : outcome.kb->danswer.each())
     outcome.results.push_back({answer.hypothesis, answer.certainty});
 }
@@ -349,7 +348,7 @@ int consult_to_end(const ConsultOptions& options, std::istream& in, std::ostream
       return consult_usage_error;
     }
   }
-  messages << outcome.warnings;
+  write_unasked_warnings(messages, outcome.unasked, "voq: ", shown_name(options.answers_file));
   if (outcome.status != consult_succeeded) {
     messages << "voq: " << cp437_to_utf8(outcome.message) << "\n";
     return outcome.status;
