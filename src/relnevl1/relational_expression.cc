@@ -1,13 +1,12 @@
 // Relational formulas: the split at the relational operator and the comparison.
 #include "relnevl1/relational_expression.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
 
-#include "relnevl1/arithmetic_expression.h"
-#include "relnevl1/formula_variables.h"
 #include "relnevl1/tokenizer.h"
 
 namespace voq {
@@ -25,9 +24,7 @@ constexpr std::array<std::pair<std::string_view, Comparison>, 5> relational_oper
     {"<=", [](double left, double right) { return left <= right; }},
 }};
 
-bool is_relational_character(std::string_view token) {
-  return token == "<" || token == "=" || token == ">";
-}
+constexpr std::string_view relational_characters = "<=>";
 
 }  // namespace
 
@@ -40,22 +37,17 @@ std::optional<double> evaluate_formula(KnowledgeBase& kb, Console& console,
   return evaluate_compiled_formula(kb, console, compile_formula(kb, formula));
 }
 
-CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula) {
-  const Relation relation = split_relation(formula);
-  CompiledFormula compiled;
-  compiled.left_postfix = to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left)));
-  compiled.relational_operator = relation.relational_operator;
-  compiled.right_postfix = to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.right)));
-  return compiled;
-}
-
+// The left side's values stay on the stack for the right one.
 std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& console,
                                                 const CompiledFormula& formula) {
-  auto left = evaluate_postfix(kb, console, formula.left_postfix);
-  if (!left) return std::nullopt;
-  auto right = evaluate_postfix(kb, console, formula.right_postfix);
-  if (!right) return std::nullopt;
-  return compare_sides(formula.relational_operator, *left, *right);
+  ValueStack stack(kb);
+  std::optional<double> value;
+  if (const auto left = run_program(kb, console, stack, formula.left).value) {
+    if (const auto right = run_program(kb, console, stack, formula.right).value)
+      value = compare_sides(formula.relational_operator, *left, *right);
+  }
+  stack.store();
+  return value;
 }
 
 FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
@@ -65,14 +57,17 @@ FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
   trace.left.text = relation.left;
   trace.relational_operator = formula.relational_operator;
   trace.right.text = relation.right;
-  for (auto [side, postfix] : {std::pair{&trace.left, &formula.left_postfix},
-                               std::pair{&trace.right, &formula.right_postfix}}) {
+  ValueStack stack(kb);
+  for (auto [side, program] :
+       {std::pair{&trace.left, &formula.left}, std::pair{&trace.right, &formula.right}}) {
     side->evaluated = true;
-    side->outcome = postfix_outcome(kb, console, *postfix, &side->variables);
-    if (!side->outcome.value) return trace;
+    side->outcome = run_program(kb, console, stack, *program, &side->variables);
+    if (!side->outcome.value) break;
   }
-  trace.value = compare_sides(formula.relational_operator, *trace.left.outcome.value,
-                              *trace.right.outcome.value);
+  stack.store();
+  if (trace.right.outcome.value)
+    trace.value = compare_sides(formula.relational_operator, *trace.left.outcome.value,
+                                *trace.right.outcome.value);
   return trace;
 }
 
@@ -84,22 +79,17 @@ bool is_relational_operator(std::string_view relational_operator) {
 
 // formula -> { token } { "<" | "=" | ">" } { token }
 // Only the first run of relational characters splits; later ones stay in
-// the right side.
+// the right side. Without blanks, each of the three characters is a token
+// of its own wherever it stands.
 Relation split_relation(std::string_view formula) {
   const std::string squeezed = squeeze_blanks(formula);
-  Relation relation;
-  std::string_view rest = squeezed;
-  auto token = next_token(rest);
-  for (; token && !is_relational_character(token->text); token = next_token(rest)) {
-    relation.left += token->text;
-    rest = token->rest;
-  }
-  for (; token && is_relational_character(token->text); token = next_token(rest)) {
-    relation.relational_operator += token->text;
-    rest = token->rest;
-  }
-  relation.right = std::string(rest);
-  return relation;
+  const std::string_view text = squeezed;
+  const std::size_t left_end = std::min(text.find_first_of(relational_characters), text.size());
+  const std::size_t right_start =
+      std::min(text.find_first_not_of(relational_characters, left_end), text.size());
+  return {std::string(text.substr(0, left_end)),
+          std::string(text.substr(left_end, right_start - left_end)),
+          std::string(text.substr(right_start))};
 }
 
 double compare_sides(std::string_view relational_operator, double left, double right) {

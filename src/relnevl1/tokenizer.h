@@ -33,6 +33,13 @@ struct ClassifiedToken {
 
 // The next token of the text and its record; empty only when next_token is.
 std::optional<ClassifiedToken> classify_token(std::string_view text);
+// The record of one token of next_token (not empty).
+TokenRecord token_record(std::string_view token);
+// number_value of a token, read without a copy when it is in range.
+std::optional<double> token_number_value(std::string_view token);
+
+// Whether a "-" after the token is a unary minus: after "(", "*", "/" or "?".
+bool starts_unary_minus(std::string_view token);
 
 // The tokens of the text joined without blanks, every unary minus (first
 // token, or after "(", "*", "/" or "?") replaced by "~".
