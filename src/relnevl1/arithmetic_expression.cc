@@ -138,13 +138,16 @@ bool may_stack_on(std::string_view incoming, std::string_view top) {
 
 void PostfixConversion::place(const PostfixStep& step) {
   LocalOperators operators(operators_);
-  place_step_on(operators, program_.steps, step);
+  place_step_on(operators, steps_, step);
 }
 
+// The steps are copied out so that their memory stays for the next side.
 PostfixProgram PostfixConversion::finish() {
   LocalOperators operators(operators_);
-  flush_operators_of(operators, program_.steps);
-  return std::move(program_);
+  flush_operators_of(operators, steps_);
+  PostfixProgram program{{steps_.begin(), steps_.end()}, {}};
+  steps_.clear();
+  return program;
 }
 
 std::optional<double> evaluate_postfix(KnowledgeBase& kb, Console& console,

@@ -52,16 +52,18 @@ bool apply_token(KnowledgeBase& kb, Console& console, const TokenRecord& token);
 
 // The conversion to postfix order of a side whose tokens come as steps, in
 // the order they stand: what to_postfix makes of the same tokens, as steps,
-// on an operator stack of its own.
+// on an operator stack of its own. One conversion may convert one side after
+// another.
 class PostfixConversion {
  public:
   void place(const PostfixStep& step);
-  // Flushes the operators left and delivers the steps.
+  // Flushes the operators left and delivers the steps; the conversion is
+  // then ready for the next side.
   PostfixProgram finish();
 
  private:
   std::vector<PostfixStep> operators_;
-  PostfixProgram program_;
+  std::vector<PostfixStep> steps_;
 };
 
 }  // namespace voq

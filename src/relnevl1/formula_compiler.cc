@@ -28,7 +28,9 @@ PostfixStep name_step(std::string_view token) {
   }
   std::ranges::transform(token, lower, lower_case_of);
   const std::string_view name(lower, token.size());
-  if (!is_name_text(name)) return operator_step(token);
+  // Lower case keeps a name of A to Z, digits and "_" a name.
+  const bool ascii = std::ranges::all_of(token, [](char byte) { return byte >= 0; });
+  if (!ascii && !is_name_text(name)) return operator_step(token);
   return {StepKind::variable, 0.0, Text(name)};
 }
 
@@ -67,7 +69,8 @@ FormulaCompiler::FormulaCompiler(const KnowledgeBase& kb) {
 }
 
 CompiledFormula FormulaCompiler::compile(KnowledgeBase& kb, std::string_view formula) {
-  const Relation relation = split_relation(formula);
+  squeeze_blanks_into(squeezed_, formula);
+  const RelationParts relation = split_squeezed_relation(squeezed_);
   CompiledFormula compiled;
   compiled.relational_operator = relation.relational_operator;
   if (!kb.convstack.empty()) {
@@ -86,7 +89,7 @@ CompiledFormula FormulaCompiler::compile(KnowledgeBase& kb, std::string_view for
 // and marked text outside the expressions: none of them joins its neighbour,
 // and "(", "~" and ")" end a token as the name or "-" they replace did.
 PostfixProgram FormulaCompiler::compile_side(std::string_view side) {
-  PostfixConversion conversion;
+  PostfixConversion& conversion = conversion_;
   bool after_unary_start = true;
   for (auto token = next_token_view(side); token; token = next_token_view(token->rest)) {
     if (Definition* definition = definition_of(token->text)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kb/knowledge_base.h"
+#include "relnevl1/arithmetic_expression.h"
 #include "relnevl1/postfix_program.h"
 
 namespace voq {
@@ -49,6 +50,9 @@ class FormulaCompiler {
 
   std::unordered_map<std::string_view, Definition> definitions_;
   std::bitset<256> first_bytes_;  // of the names that definitions_ holds
+  // Kept from one formula to the next for their memory.
+  std::string squeezed_;
+  PostfixConversion conversion_;
 };
 
 // FormulaCompiler(kb).compile(kb, formula).

@@ -83,13 +83,18 @@ bool is_relational_operator(std::string_view relational_operator) {
 // of its own wherever it stands.
 Relation split_relation(std::string_view formula) {
   const std::string squeezed = squeeze_blanks(formula);
-  const std::string_view text = squeezed;
-  const std::size_t left_end = std::min(text.find_first_of(relational_characters), text.size());
+  const RelationParts parts = split_squeezed_relation(squeezed);
+  return {std::string(parts.left), std::string(parts.relational_operator),
+          std::string(parts.right)};
+}
+
+RelationParts split_squeezed_relation(std::string_view squeezed) {
+  const std::size_t left_end =
+      std::min(squeezed.find_first_of(relational_characters), squeezed.size());
   const std::size_t right_start =
-      std::min(text.find_first_not_of(relational_characters, left_end), text.size());
-  return {std::string(text.substr(0, left_end)),
-          std::string(text.substr(left_end, right_start - left_end)),
-          std::string(text.substr(right_start))};
+      std::min(squeezed.find_first_not_of(relational_characters, left_end), squeezed.size());
+  return {squeezed.substr(0, left_end), squeezed.substr(left_end, right_start - left_end),
+          squeezed.substr(right_start)};
 }
 
 double compare_sides(std::string_view relational_operator, double left, double right) {

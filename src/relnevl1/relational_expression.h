@@ -60,6 +60,11 @@ struct Relation {
 // The formula without blanks, split at its first run of relational
 // characters. Any part may be empty.
 Relation split_relation(std::string_view formula);
+// The same parts of a formula that has no blanks, viewing it.
+struct RelationParts {
+  std::string_view left, relational_operator, right;
+};
+RelationParts split_squeezed_relation(std::string_view squeezed);
 
 // 1.0 or -1.0. "=" holds when the values differ by less than 0.000001; the
 // other four compare exactly; any other operator text never holds.

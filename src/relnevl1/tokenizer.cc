@@ -22,12 +22,16 @@ bool is_blank(char character) {
 // token, so the tokens joined are the bytes that are not blanks, up to the
 // first byte 0.
 std::string squeeze_blanks(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
   std::string squeezed;
-  squeezed.reserve(text.size());
+  squeeze_blanks_into(squeezed, text);
+  return squeezed;
+}
+
+void squeeze_blanks_into(std::string& squeezed, std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  squeezed.clear();
   for (char character : text)
     if (!is_blank(character)) squeezed += character;
-  return squeezed;
 }
 
 bool starts_unary_minus(std::string_view token) {

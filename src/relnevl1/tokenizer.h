@@ -12,6 +12,8 @@ namespace voq {
 
 // All tokens of the text, in order, with nothing between them.
 std::string squeeze_blanks(std::string_view text);
+// The same into the string given, which keeps its memory for the next one.
+void squeeze_blanks_into(std::string& squeezed, std::string_view text);
 
 // The text with A to Z and the code page 437 upper-case letters replaced by
 // their lower-case partners; every other byte is copied unchanged.
