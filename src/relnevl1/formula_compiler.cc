@@ -29,23 +29,31 @@ PostfixStep name_step(std::string_view token) {
   std::ranges::transform(token, lower, lower_case_of);
   const std::string_view name(lower, token.size());
   // Lower case keeps a name of A to Z, digits and "_" a name.
-  const bool ascii = std::ranges::all_of(token, [](char byte) { return byte >= 0; });
+  const bool ascii =
+      std::ranges::all_of(token, [](char byte) { return static_cast<unsigned char>(byte) < 128; });
   if (!ascii && !is_name_text(name)) return operator_step(token);
   return {StepKind::variable, 0.0, Text(name)};
 }
 
+}  // namespace
+
 // The step of a token of a marked side, where the token stands after the
 // start of the side or after a token that makes a following minus unary.
 // Only a number text begins with a digit, and only a name with a letter.
-PostfixStep marked_step(std::string_view token, bool after_unary_start) {
+PostfixStep FormulaCompiler::marked_step(std::string_view token, bool after_unary_start) {
   if (after_unary_start && token == "-") return operator_step("~");
   if (is_digit(token.front())) {
     if (auto value = token_number_value(token)) return written_number_step(token, *value);
     return operator_step(token);
   }
-  if (is_letter(static_cast<unsigned char>(token.front()))) return name_step(token);
-  return operator_step(token);
+  if (!is_letter(static_cast<unsigned char>(token.front()))) return operator_step(token);
+  // A name as written stands for the same step wherever it stands.
+  const auto known = names_.find(token);
+  if (known != names_.end()) return known->second;
+  return names_.try_emplace(std::string(token), name_step(token)).first->second;
 }
+
+namespace {
 
 // The text up to its first byte 0; cut tells whether there was one.
 std::string_view up_to_end_byte(std::string_view text, bool& cut) {

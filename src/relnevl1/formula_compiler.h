@@ -4,6 +4,7 @@
 // every use.
 #pragma once
 #include <bitset>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,10 +47,20 @@ class FormulaCompiler {
 
   PostfixProgram compile_side(std::string_view side);
   Definition* definition_of(std::string_view token);
-  static void convert(Definition& definition);
+  void convert(Definition& definition);
+  PostfixStep marked_step(std::string_view token, bool after_unary_start);
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
 
   std::unordered_map<std::string_view, Definition> definitions_;
   std::bitset<256> first_bytes_;  // of the names that definitions_ holds
+  // The steps of the names met so far, as written.
+  std::unordered_map<std::string, PostfixStep, NameHash, std::equal_to<>> names_;
   // Kept from one formula to the next for their memory.
   std::string squeezed_;
   PostfixConversion conversion_;
