@@ -1,7 +1,6 @@
 // Relational formulas: the split at the relational operator and the comparison.
 #include "relnevl1/relational_expression.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -24,7 +23,9 @@ constexpr std::array<std::pair<std::string_view, Comparison>, 5> relational_oper
     {"<=", [](double left, double right) { return left <= right; }},
 }};
 
-constexpr std::string_view relational_characters = "<=>";
+bool is_relational_character(char character) {
+  return character == '<' || character == '=' || character == '>';
+}
 
 }  // namespace
 
@@ -89,10 +90,11 @@ Relation split_relation(std::string_view formula) {
 }
 
 RelationParts split_squeezed_relation(std::string_view squeezed) {
-  const std::size_t left_end =
-      std::min(squeezed.find_first_of(relational_characters), squeezed.size());
-  const std::size_t right_start =
-      std::min(squeezed.find_first_not_of(relational_characters, left_end), squeezed.size());
+  std::size_t left_end = 0;
+  while (left_end < squeezed.size() && !is_relational_character(squeezed[left_end])) ++left_end;
+  std::size_t right_start = left_end;
+  while (right_start < squeezed.size() && is_relational_character(squeezed[right_start]))
+    ++right_start;
   return {squeezed.substr(0, left_end), squeezed.substr(left_end, right_start - left_end),
           squeezed.substr(right_start)};
 }

@@ -28,10 +28,13 @@ std::string squeeze_blanks(std::string_view text) {
 }
 
 void squeeze_blanks_into(std::string& squeezed, std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  squeezed.clear();
-  for (char character : text)
-    if (!is_blank(character)) squeezed += character;
+  squeezed.resize(text.size());
+  std::size_t length = 0;
+  for (char character : text) {
+    if (character == '\0') break;
+    if (!is_blank(character)) squeezed[length++] = character;
+  }
+  squeezed.resize(length);
 }
 
 bool starts_unary_minus(std::string_view token) {

@@ -13,10 +13,8 @@ namespace {
 constexpr int largest_short_integer = 32767;
 
 // Tab, line feed, vertical tab, form feed, carriage return and space.
-constexpr std::string_view blanks = "\t\n\v\f\r ";
-
 bool is_blank(char character) {
-  return blanks.find(character) != std::string_view::npos;
+  return character == ' ' || (character >= '\t' && character <= '\r');
 }
 
 bool is_letter_byte(char character) {
