@@ -4,7 +4,6 @@
 // needing itself.
 #include "infer/goal_evaluation.h"
 
-#include <algorithm>
 #include <span>
 #include <string>
 #include <tuple>
@@ -87,6 +86,13 @@ class GoalEvaluator {
   GoalEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
                 EvaluationObserver* observer)
       : kb_(kb), console_(console), network_(network), observer_(observer) {}
+  GoalEvaluator(const GoalEvaluator&) = delete;
+  GoalEvaluator& operator=(const GoalEvaluator&) = delete;
+  // An evaluation that stopped midway leaves its path; the network's marks
+  // of it go, so that the next evaluation starts clear.
+  ~GoalEvaluator() {
+    for (const NodeEvaluation& evaluation : path_) network_.on_path(evaluation.node) = false;
+  }
 
   // The evaluation is the recursion
   //   certainty(node) =
@@ -250,9 +256,9 @@ class GoalEvaluator {
   }
 
   void enter(NodeId node) {
-    if (on_path_.size() <= node) on_path_.resize(std::max<std::size_t>(text_count(), node + 1));
-    if (on_path_[node]) throw ConsultationStopped(circular_message(node));
-    on_path_[node] = true;
+    bool& on_path = network_.on_path(node);
+    if (on_path) throw ConsultationStopped(circular_message(node));
+    on_path = true;
     NodeEvaluation& evaluation = path_.emplace_back();
     evaluation.node = node;
     evaluation.contributions_start = contributions_.size();
@@ -270,7 +276,7 @@ class GoalEvaluator {
                                        })
                   : combined_certainty(contributions);
     contributions_.resize(evaluation.contributions_start);
-    on_path_[evaluation.node] = false;
+    network_.on_path(evaluation.node) = false;
     path_.pop_back();
     if (observer_) observer_->node_finished(certainty);
     return certainty;
@@ -291,7 +297,6 @@ class GoalEvaluator {
   EvaluationObserver* observer_;  // null: nobody is told
   std::vector<NodeEvaluation> path_;
   std::vector<double> contributions_;    // of the nodes on the path, innermost last
-  std::vector<bool> on_path_;            // by node
   std::vector<const VoqRecord*> chain_;  // the why chain, outermost first
   std::size_t written_ = 0;              // the records of chain_ in dbvoq and tdbvoq
 };

@@ -69,6 +69,10 @@ class ImplicationNetwork {
     compile();
     return node_data(node).terminal;
   }
+  // Whether the node is on the path of the evaluation under way, which marks
+  // it while the node waits for its premises.
+  bool& on_path(NodeId node) { return node_data(node).on_path; }
+
   // The answer the node's evidence holds: the newest evidence fact's at the
   // compilation, or the one given since and kept here. Evidence of a node is
   // only ever added when it has none, and only by a question the evaluation
@@ -81,6 +85,7 @@ class ImplicationNetwork {
  private:
   struct Node {
     bool terminal = false;
+    bool on_path = false;
     std::optional<double> answer;
   };
 
