@@ -7,19 +7,27 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include "files/files.h"
 #include "kb/rule_file_layout.h"
+#include "text/cp437.h"
 #include "text/cp437_letters.h"
 #include "text/number_text.h"
 #include "text/text_encoding.h"
+#include "text/text_file_reader.h"
 
 namespace voq {
 namespace {
@@ -212,13 +220,98 @@ enum class Flaw {
   no_separator,
 };
 
+// Characters that a batch's texts stand in when the line does not hold them as
+// they are (a text with escapes, a line with carriage returns inside). Each
+// stays in place until the batch is done; the room is used again after.
+class KeptCharacters {
+ public:
+  std::string_view keep(std::string_view characters) {
+    if (used_ == kept_.size()) kept_.emplace_back();
+    return kept_[used_++].assign(characters);
+  }
+  void clear() { used_ = 0; }
+
+ private:
+  std::deque<std::string> kept_;  // a deque, so that adding never moves a text
+  std::size_t used_ = 0;
+};
+
+// The texts of a batch of facts, to be interned together. Until then a fact's
+// Text holds the index of its characters here. A nested rule record waits
+// here too: it is interned after its fields, as their ids make its bytes.
+class PendingTexts {
+ public:
+  Text add(std::string_view characters) {
+    texts_.push_back(characters);
+    return Text::with_id(static_cast<Text::Id>(texts_.size() - 1));
+  }
+  void add(const VoqRecord& record) { records_.push_back({texts_.size(), record}); }
+  std::size_t record_count() const { return records_.size(); }
+  std::string_view keep(std::string_view characters) { return kept_.keep(characters); }
+
+  struct Interned {
+    std::span<const Text> texts;              // the Text of each index
+    std::span<const InternedRecord> records;  // in the order they were added
+  };
+  // Interns everything in the order it was added.
+  Interned intern(TextInterner& intern);
+
+  void clear() {
+    texts_.clear();
+    records_.clear();
+    kept_.clear();
+  }
+
+ private:
+  struct PendingRecord {
+    std::size_t texts_before;  // its own among them
+    VoqRecord record;
+  };
+
+  std::vector<std::string_view> texts_;
+  std::vector<PendingRecord> records_;
+  std::vector<Text> ids_;
+  std::vector<InternedRecord> interned_records_;
+  KeptCharacters kept_;
+};
+
+// Puts in place of the index each text of a fact holds its interned Text, and
+// in place of each nested record the interned one, from the first of the
+// fact's own on.
+struct InternedTexts {
+  const PendingTexts::Interned& interned;
+  std::size_t next_record;
+  void operator()(Text& text) const { text = interned.texts[text.id()]; }
+  void operator()(double) const {}
+  void operator()(std::string&) const {}
+  void operator()(VoqRecord& rule) { each_field(rule, *this); }
+  void operator()(InternedRecord& rule) { rule = interned.records[next_record++]; }
+};
+
+PendingTexts::Interned PendingTexts::intern(TextInterner& intern) {
+  ids_.resize(texts_.size());
+  interned_records_.clear();
+  const std::span<const std::string_view> texts = texts_;
+  std::size_t from = 0;
+  for (PendingRecord& pending : records_) {
+    intern(texts.subspan(from, pending.texts_before - from), ids_.data() + from);
+    from = pending.texts_before;
+    InternedTexts fields{{ids_, {}}, 0};
+    fields(pending.record);
+    interned_records_.emplace_back(pending.record, intern);
+  }
+  intern(texts.subspan(from), ids_.data() + from);
+  return {ids_, interned_records_};
+}
+
 // Reads lines as facts, one at a time. Each read takes what it recognises off
-// the front of the rest of the line and never looks past the line's end.
+// the front of the rest of the line and never looks past the line's end. The
+// texts go to the pending texts, which the line's characters must outlive.
 class FactReader {
  public:
-  explicit FactReader(TextInterner& intern) : intern_(intern) {}
-
-  void start(std::string_view line) {
+  // The texts of the line go to the texts given.
+  void start(std::string_view line, PendingTexts& texts) {
+    texts_ = &texts;
     rest_ = line;
     flaw_ = Flaw::none;
     field_ = {};
@@ -239,7 +332,8 @@ class FactReader {
   bool operator()(Text& text) {
     std::string_view characters;
     if (!read_text(characters)) return false;
-    text = intern_(characters);
+    text =
+        texts_->add(characters.data() == scratch_.data() ? texts_->keep(characters) : characters);
     return true;
   }
   bool operator()(std::string& text) {
@@ -269,12 +363,17 @@ class FactReader {
     return true;
   }
 
-  bool operator()(InternedRecord& rule) {
+  // The record waits with the texts; the fact keeps the empty record until
+  // then.
+  bool operator()(InternedRecord&) {
     VoqRecord record;
     if (!(*this)(record)) return false;
-    rule = InternedRecord(record, intern_);
+    texts_->add(record);
     return true;
   }
+
+  // How many nested records the batch holds so far.
+  std::size_t record_count() const { return texts_->record_count(); }
 
   bool operator()(VoqRecord& rule) {
     if (!take(voq_name)) return flawed(Flaw::no_rule);
@@ -380,8 +479,16 @@ class FactReader {
   }
 
   // The length of the front of the rest that holds no quote and no backslash.
+  // Eight bytes at a time while none is either.
   std::size_t plain_length() const {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    // Whether the word holds a zero byte.
+    constexpr auto any_zero = [](std::uint64_t word) { return (word - ones) & ~word & ones << 7; };
     std::size_t length = 0;
+    for (std::uint64_t word; length + 8 <= rest_.size(); length += 8) {
+      std::memcpy(&word, rest_.data() + length, 8);
+      if (any_zero(word ^ ones * '"') | any_zero(word ^ ones * '\\')) break;
+    }
     while (length < rest_.size() && rest_[length] != '"' && rest_[length] != '\\') ++length;
     return length;
   }
@@ -408,7 +515,7 @@ class FactReader {
     }
   }
 
-  TextInterner& intern_;
+  PendingTexts* texts_ = nullptr;
   std::string_view rest_;
   std::string scratch_;
   Flaw flaw_ = Flaw::none;
@@ -417,23 +524,214 @@ class FactReader {
   bool nested_ = false;
 };
 
-// Adds the fact of one line (carriage returns already dropped) at the end of
-// its table; false when the line is not a well-formed fact.
-bool add_fact(KnowledgeBase& kb, FactReader& reader, std::string_view line) {
-  reader.start(line);
-  const std::string_view table_name = reader.table_name();
-  bool added = false, known = false;
-  each_table(kb, [&](std::string_view name, auto& table) {
-    if (known || name != table_name) return;
-    known = true;
-    typename std::remove_reference_t<decltype(table)>::value_type fact;
-    if (!reader.fields(fact)) return;
-    table.add_end(std::move(fact));
-    added = true;
-  });
-  if (!known) reader.mark_unknown_table();
-  return added;
+std::string_view without_carriage_returns(std::string_view line, std::string& scratch) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.find('\r') == std::string_view::npos) return line;
+  scratch.assign(line);
+  std::erase(scratch, '\r');
+  return scratch;
 }
+
+// One table's facts of a batch, read and waiting for their texts.
+class PendingTable {
+ public:
+  virtual ~PendingTable() = default;
+  // Reads the fields of a fact of the table and keeps the fact; false when
+  // they are not well formed.
+  virtual bool read(FactReader& reader) = 0;
+  // Adds the facts kept at the end of the table in their order, each with its
+  // interned texts, and keeps none.
+  virtual void add_all(const PendingTexts::Interned& interned) = 0;
+};
+
+template <class Fact>
+class PendingFacts final : public PendingTable {
+ public:
+  explicit PendingFacts(FactTable<Fact>& table) : table_(table) {}
+
+  bool read(FactReader& reader) override {
+    Pending pending{{}, reader.record_count()};
+    if (!reader.fields(pending.fact)) return false;
+    facts_.push_back(std::move(pending));
+    return true;
+  }
+  void add_all(const PendingTexts::Interned& interned) override {
+    for (Pending& pending : facts_) {
+      each_field(pending.fact, InternedTexts{interned, pending.first_record});
+      table_.add_end(std::move(pending.fact));
+    }
+    facts_.clear();
+  }
+
+ private:
+  struct Pending {
+    Fact fact;
+    std::size_t first_record;  // among the batch's nested records
+  };
+
+  FactTable<Fact>& table_;
+  std::vector<Pending> facts_;
+};
+
+// The facts of a run of lines, read and waiting for their texts.
+class Batch {
+ public:
+  explicit Batch(KnowledgeBase& kb) {
+    each_table(kb, [this](std::string_view name, auto& table) {
+      using Fact = typename std::remove_reference_t<decltype(table)>::value_type;
+      tables_.push_back({name, std::make_unique<PendingFacts<Fact>>(table)});
+    });
+  }
+
+  // The table of the name, or null.
+  PendingTable* table(std::string_view table_name) const {
+    for (const auto& [name, table] : tables_)
+      if (name == table_name) return table.get();
+    return nullptr;
+  }
+
+  // Interns the texts and adds the facts to their tables; the batch is empty
+  // after.
+  void add_all(TextInterner& intern) {
+    const PendingTexts::Interned interned = texts.intern(intern);
+    for (const auto& pending : tables_) pending.table->add_all(interned);
+    texts.clear();
+    lines = 0;
+  }
+
+  PendingTexts texts;
+  std::size_t lines = 0;
+  bool handed_over = false;  // to the adding thread, and not added yet
+
+ private:
+  struct Table {
+    std::string_view name;
+    std::unique_ptr<PendingTable> table;
+  };
+  std::vector<Table> tables_;
+};
+
+// Adds batches of facts to their tables on a thread of its own, in the order
+// they are handed over, while the next batch is read. The thread holds the
+// text store's lock while it runs.
+class BatchAdder {
+ public:
+  BatchAdder() : thread_([this] { run(); }) {}
+  ~BatchAdder() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    handed_.notify_one();
+    thread_.join();
+  }
+  BatchAdder(const BatchAdder&) = delete;
+  BatchAdder& operator=(const BatchAdder&) = delete;
+
+  // The batch stays untouched until it is added.
+  void hand_over(Batch& batch) {
+    {
+      const std::lock_guard lock(mutex_);
+      batch.handed_over = true;
+      queue_.push_back(&batch);
+    }
+    handed_.notify_one();
+  }
+
+  // Waits until the batch is added, and rethrows what adding a batch threw.
+  void wait_for(const Batch& batch) {
+    std::unique_lock lock(mutex_);
+    added_.wait(lock, [&] { return !batch.handed_over; });
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+ private:
+  void run() {
+    TextInterner intern;
+    for (Batch* batch; (batch = next()) != nullptr;) {
+      try {
+        if (!error_) batch->add_all(intern);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        batch->handed_over = false;
+      }
+      added_.notify_all();
+    }
+  }
+
+  // The next batch handed over, or null once closed and none is left.
+  Batch* next() {
+    std::unique_lock lock(mutex_);
+    handed_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+    if (queue_.empty()) return nullptr;
+    Batch* batch = queue_.front();
+    queue_.pop_front();
+    return batch;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable handed_, added_;
+  std::deque<Batch*> queue_;
+  bool closed_ = false;
+  std::exception_ptr error_;  // set by the adding thread, read after a wait
+  std::thread thread_;        // last, so that it starts with everything above made
+};
+
+// Reads lines into facts a batch at a time. A batch's texts are interned
+// together, in the order of the lines, and then its facts go to their
+// tables, on another thread while the next batches are read.
+class FactLoader {
+ public:
+  explicit FactLoader(KnowledgeBase& kb) : batches_{Batch(kb), Batch(kb), Batch(kb)} {}
+
+  // Reads the fact of one line into the batch; false when the line is not a
+  // well-formed fact. The line's characters must stay until add_all.
+  bool read(std::string_view line) {
+    Batch& batch = batches_[current_];
+    line = without_carriage_returns(line, scratch_);
+    if (line.data() == scratch_.data()) line = batch.texts.keep(line);
+    reader_.start(line, batch.texts);
+    PendingTable* table = batch.table(reader_.table_name());
+    if (!table) {
+      reader_.mark_unknown_table();
+      return false;
+    }
+    if (!table->read(reader_)) return false;
+    if (++batch.lines == batch_lines) hand_over();
+    return true;
+  }
+
+  // Adds the facts of every batch to their tables.
+  void add_all() {
+    hand_over();
+    for (const Batch& batch : batches_) adder_.wait_for(batch);
+  }
+
+  // What is wrong with the line last read, when reading it failed.
+  std::string flaw_text() const { return reader_.flaw_text(); }
+
+ private:
+  // Enough texts for the fetches from memory to overlap, few enough that
+  // what a batch reads stays in the cache.
+  static constexpr std::size_t batch_lines = 256;
+
+  // Hands the batch being read over, and goes on with the next one once it
+  // is free.
+  void hand_over() {
+    adder_.hand_over(batches_[current_]);
+    current_ = (current_ + 1) % batches_.size();
+    adder_.wait_for(batches_[current_]);
+  }
+
+  std::array<Batch, 3> batches_;
+  std::size_t current_ = 0;
+  FactReader reader_;
+  std::string scratch_;
+  BatchAdder adder_;  // last, so that its thread ends before the batches go
+};
 
 // The lines of a text. A line is delivered without its line feed; a last
 // line without one is delivered too.
@@ -448,38 +746,41 @@ class LineSource {
     rest_.remove_prefix(std::min(feed + 1, rest_.size()));
     return true;
   }
+  std::string_view rest() const { return rest_; }
 
  private:
   std::string_view rest_;
 };
 
+// Blanks and line ends alone.
 bool holds_only_blanks(std::string_view text) {
-  return text.find_first_not_of(" \t\r") == std::string_view::npos;
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 // Whether the stopping line and every line after it hold only blanks, so that
-// nothing was lost by the stop.
-bool nothing_lost(std::string_view stopping_line, LineSource& lines) {
-  std::string_view line = stopping_line;
-  do {
-    if (!holds_only_blanks(line)) return false;
-  } while (lines.next(line));
-  return true;
+// nothing was lost by the stop. A line that holds a character code page 437
+// lacks, or a rest that cannot be read, is more than blanks.
+bool nothing_lost(std::string_view stopping_line, std::string_view rest_of_piece,
+                  TextFileReader& file) {
+  if (!holds_only_blanks(stopping_line) || !holds_only_blanks(rest_of_piece)) return false;
+  for (std::string_view piece; file.next(piece);)
+    if (!holds_only_blanks(piece)) return false;
+  return file.end() == TextFileReader::End::file_end;
 }
 
-std::string_view without_carriage_returns(std::string_view line, std::string& scratch) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.find('\r') == std::string_view::npos) return line;
-  scratch.assign(line);
-  std::erase(scratch, '\r');
-  return scratch;
-}
-
-// "U+20AC: a character that code page 437 lacks".
-std::string missing_character_text(char32_t character) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-  return std::string(code) + ": a character that code page 437 lacks";
+// How a load ends that read every line it was given: the line after them, if
+// the text stopped before the end of the file.
+LoadResult end_of_text(const TextFileReader& file, std::size_t lines) {
+  switch (file.end()) {
+    case TextFileReader::End::file_end:
+      break;
+    case TextFileReader::End::missing_character:
+      return {LoadEnd::stopped, lines + 1, file.missing_character(),
+              code_point_name(file.missing_character()) + ": a character that code page 437 lacks"};
+    case TextFileReader::End::read_error:
+      return {LoadEnd::stopped, lines + 1, 0, "the file cannot be read from this line on"};
+  }
+  return {lines > 0 ? LoadEnd::loaded : LoadEnd::nothing_lost, 0, 0, {}};
 }
 
 }  // namespace
@@ -498,25 +799,26 @@ bool save_tables(const KnowledgeBase& kb, Console& console, const std::string& f
   return write_file(console, file_name, encode_text_file(text.text(), kb.file_encoding, converted));
 }
 
-LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name) {
-  const auto file = read_text_file(file_name);
-  if (!file) return {LoadEnd::nothing_lost, 0, 0, {}};
-  kb.file_encoding = file->encoding;
-  LineSource lines(file->text);
-  TextInterner intern;
-  FactReader reader(intern);
-  std::string scratch;
+LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
+                       std::size_t read_block_size) {
+  TextFileReader file(read_block_size);
+  if (!file.open(file_name)) return {LoadEnd::nothing_lost, 0, 0, {}};
+  FactLoader facts(kb);
   std::size_t number = 0;
-  for (std::string_view line; lines.next(line);) {
-    ++number;
-    if (add_fact(kb, reader, without_carriage_returns(line, scratch))) continue;
-    const LoadEnd end = nothing_lost(line, lines) ? LoadEnd::nothing_lost : LoadEnd::stopped;
-    return {end, number, 0, reader.flaw_text()};
+  for (std::string_view piece; file.next(piece);) {
+    LineSource lines(piece);
+    for (std::string_view line; lines.next(line);) {
+      ++number;
+      if (facts.read(line)) continue;
+      facts.add_all();
+      const bool lost = !nothing_lost(line, lines.rest(), file);
+      kb.file_encoding = file.encoding();
+      return {lost ? LoadEnd::stopped : LoadEnd::nothing_lost, number, 0, facts.flaw_text()};
+    }
+    facts.add_all();  // before the next piece takes the place of this one
   }
-  if (file->stop_line != 0)  // a character the code page lacks
-    return {LoadEnd::stopped, file->stop_line, file->stop_character,
-            missing_character_text(file->stop_character)};
-  return {number > 0 ? LoadEnd::loaded : LoadEnd::nothing_lost, 0, 0, {}};
+  kb.file_encoding = file.encoding();
+  return end_of_text(file, number);
 }
 
 }  // namespace voq

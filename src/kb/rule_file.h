@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "kb/knowledge_base.h"
+#include "text/text_file_reader.h"
 
 namespace voq {
 
@@ -79,7 +80,13 @@ struct LoadResult {
 // without a line end is read like the others. The file may be code page 437
 // or UTF-8 (text/text_encoding.h); its encoding goes to kb.file_encoding,
 // and a UTF-8 line holding a character that code page 437 lacks stops the
-// load like a malformed line.
-LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name);
+// load like a malformed line; so does a file that cannot be read on, at the
+// line where reading failed.
+//
+// The file is read read_block_size bytes at a time, never whole. The texts
+// are interned, in the order of the file, on a thread of the load's own that
+// holds the text store's lock until the load returns.
+LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
+                       std::size_t read_block_size = TextFileReader::default_block_size);
 
 }  // namespace voq

@@ -3,10 +3,12 @@
 #include "kb/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace voq {
@@ -27,9 +29,34 @@ constexpr std::size_t block_size = std::size_t{1} << 20;
 // left over is never large.
 constexpr std::size_t largest_shared_text = block_size / 16;
 
+// Eight bytes at a time, each mixed in by a multiplication, and the whole
+// finished as splitmix64 finishes, so that the low bits that pick a slot
+// depend on every byte.
 std::uint32_t hash_of(std::string_view text) {
-  const std::size_t hash = std::hash<std::string_view>{}(text);
+  std::uint64_t hash = text.size() * 0x9e3779b97f4a7c15u;
+  std::size_t at = 0;
+  for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    hash = (hash ^ word) * 0xbf58476d1ce4e5b9u;
+    hash ^= hash >> 32;
+  }
+  if (at < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at);
+    hash = (hash ^ word) * 0xbf58476d1ce4e5b9u;
+  }
+  hash = (hash ^ (hash >> 30)) * 0xbf58476d1ce4e5b9u;
+  hash = (hash ^ (hash >> 27)) * 0x94d049bb133111ebu;
+  hash ^= hash >> 31;
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// The id of a text of the fixed vocabulary, or fixed_text_count: most texts
+// of a rule file are these, and this finds them without the index.
+Text::Id fixed_id(std::string_view text) {
+  for (Text::Id id = 0; id < fixed_text_count; ++id)
+    if (fixed_texts[id] == text) return id;
+  return fixed_text_count;
 }
 
 // Everything here is reached under the mutex, except the segments, which
@@ -40,9 +67,43 @@ class TextStore {
   std::mutex mutex;
 
   Text intern(std::string_view text) {
-    if (text.empty()) return Text();
+    if (const Text::Id id = fixed_id(text); id < fixed_text_count) return Text::with_id(id);
     if (slots_.empty()) index_fixed_texts();
-    const std::uint32_t hash = hash_of(text);
+    return intern_hashed(text, hash_of(text));
+  }
+
+  // Interns the texts in order into ids, as intern would one at a time. What
+  // each look-up reads -- the index slot, the entry it names, the characters
+  // -- is first fetched for the whole batch a step at a time, so that the
+  // waits for memory overlap instead of following one another.
+  void intern_all(std::span<const std::string_view> texts, Text* ids) {
+    if (slots_.empty()) index_fixed_texts();
+    lookups_.clear();
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+      const Text::Id id = fixed_id(texts[index]);
+      ids[index] = Text::with_id(id);
+      if (id == fixed_text_count) lookups_.push_back({index, hash_of(texts[index])});
+    }
+    for (const Lookup& lookup : lookups_) __builtin_prefetch(&slots_[lookup.hash & mask()]);
+    for (const Lookup& lookup : lookups_)
+      if (const Entry* entry = first_candidate(lookup.hash)) __builtin_prefetch(entry);
+    for (const Lookup& lookup : lookups_)
+      if (const Entry* entry = first_candidate(lookup.hash)) __builtin_prefetch(entry->data);
+    for (const Lookup& lookup : lookups_)
+      ids[lookup.index] = intern_hashed(texts[lookup.index], lookup.hash);
+  }
+
+  Text::Id count() const { return count_; }
+
+ private:
+  struct Lookup {
+    std::size_t index;  // in the batch
+    std::uint32_t hash;
+  };
+
+  std::size_t mask() const { return slots_.size() - 1; }
+
+  Text intern_hashed(std::string_view text, std::uint32_t hash) {
     std::size_t slot = hash & mask();
     for (; slots_[slot] != 0; slot = (slot + 1) & mask()) {
       const auto id = static_cast<Text::Id>(slots_[slot]);
@@ -55,10 +116,15 @@ class TextStore {
     return Text::with_id(id);
   }
 
-  Text::Id count() const { return count_; }
-
- private:
-  std::size_t mask() const { return slots_.size() - 1; }
+  // The entry of the text in the first slot the hash leads to, if its hash
+  // is the same.
+  const Entry* first_candidate(std::uint32_t hash) const {
+    const std::uint64_t slot = slots_[hash & mask()];
+    if (slot == 0 || static_cast<std::uint32_t>(slot >> 32) != hash) return nullptr;
+    const auto id = static_cast<Text::Id>(slot);
+    if (id < fixed_text_count) return nullptr;
+    return &segments[id >> segment_bits][id & (segment_size - 1)];
+  }
 
   void index_fixed_texts() {
     slots_.assign(1024, 0);
@@ -106,6 +172,7 @@ class TextStore {
   }
 
   std::vector<std::uint64_t> slots_;  // hash << 32 | id; 0 is empty
+  std::vector<Lookup> lookups_;       // of the batch being interned
   std::size_t indexed_ = 0;
   Text::Id count_ = fixed_text_count;
   char* block_at_ = nullptr;
@@ -131,6 +198,10 @@ TextInterner::TextInterner() : lock_(store().mutex) {}
 
 Text TextInterner::operator()(std::string_view text) {
   return store().intern(text);
+}
+
+void TextInterner::operator()(std::span<const std::string_view> texts, Text* ids) {
+  store().intern_all(texts, ids);
 }
 
 std::ostream& operator<<(std::ostream& out, Text text) {

@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <iterator>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,9 @@ class TextInterner {
  public:
   TextInterner();
   Text operator()(std::string_view text);
+  // Interns the texts in order, ids[i] the Text of texts[i], exactly as one
+  // call each would, only faster for a large batch (a few hundred texts).
+  void operator()(std::span<const std::string_view> texts, Text* ids);
 
  private:
   std::unique_lock<std::mutex> lock_;

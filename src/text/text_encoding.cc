@@ -16,19 +16,6 @@
 namespace voq {
 namespace {
 
-// The length of the front of the text that is ASCII, eight bytes at a time:
-// most of a rule file is, and this test is on the path of every load.
-std::size_t ascii_length(std::string_view text) {
-  constexpr std::uint64_t high_bits = 0x8080808080808080u;
-  std::size_t length = 0;
-  for (std::uint64_t word; length + 8 <= text.size(); length += 8) {
-    std::memcpy(&word, text.data() + length, 8);
-    if (word & high_bits) break;
-  }
-  while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
-  return length;
-}
-
 // Every byte of an open file, read in blocks of the size the file has.
 std::optional<std::string> read_all(std::FILE* file) {
   std::string bytes;
@@ -51,40 +38,49 @@ std::optional<std::string> read_all(std::FILE* file) {
 // What a character of a UTF-8 text becomes when code page 437 lacks it.
 enum class Missing { stop, show_question_mark };
 
-// Converts valid UTF-8 to code page 437, up to the first line that holds a
-// character the code page lacks when told to stop there.
-DecodedText utf8_text(std::string_view bytes, Missing missing) {
-  DecodedText decoded{{}, TextEncoding::utf8, 0, 0};
-  decoded.text.reserve(bytes.size());
-  std::size_t line = 1;
-  std::size_t line_start = 0;  // in decoded.text
+// Converts valid UTF-8 to code page 437 into text. When told to stop at a
+// character the code page lacks, text ends before that character's line and
+// the character is returned; else 0.
+char32_t convert_utf8(std::string_view bytes, Missing missing, std::string& text) {
+  text.clear();
+  text.reserve(bytes.size());
+  std::size_t line_start = 0;  // in text
   while (!bytes.empty()) {
-    // ASCII stands for itself and goes over in runs; only the line feeds in
-    // it are counted.
+    // ASCII stands for itself and goes over in runs; only the start of the
+    // last line in it is kept.
     const std::string_view ascii = bytes.substr(0, ascii_length(bytes));
-    if (const std::size_t last_feed = ascii.rfind('\n'); last_feed != std::string_view::npos) {
-      line += std::count(ascii.begin(), ascii.end(), '\n');
-      line_start = decoded.text.size() + last_feed + 1;
-    }
-    decoded.text.append(ascii);
+    if (const std::size_t last_feed = ascii.rfind('\n'); last_feed != std::string_view::npos)
+      line_start = text.size() + last_feed + 1;
+    text.append(ascii);
     bytes.remove_prefix(ascii.size());
     if (bytes.empty()) break;
     const char32_t code_point = *take_utf8(bytes);  // checked valid beforehand
     if (const auto byte = unicode_to_cp437(code_point)) {
-      decoded.text += static_cast<char>(*byte);
+      text += static_cast<char>(*byte);
     } else if (missing == Missing::show_question_mark) {
-      decoded.text += '?';
+      text += '?';
     } else {
-      decoded.text.resize(line_start);
-      decoded.stop_line = line;
-      decoded.stop_character = code_point;
-      return decoded;
+      text.resize(line_start);
+      return code_point;
     }
   }
-  return decoded;
+  return 0;
 }
 
 }  // namespace
+
+// Eight bytes at a time: most of a rule file is ASCII, and this test is on the
+// path of every load.
+std::size_t ascii_length(std::string_view text) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  std::size_t length = 0;
+  for (std::uint64_t word; length + 8 <= text.size(); length += 8) {
+    std::memcpy(&word, text.data() + length, 8);
+    if (word & high_bits) break;
+  }
+  while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+  return length;
+}
 
 TextEncoding encoding_of(std::string_view bytes) {
   bool multi_byte = false;
@@ -99,12 +95,22 @@ TextEncoding encoding_of(std::string_view bytes) {
 
 DecodedText decode_text_file(std::string bytes) {
   if (encoding_of(bytes) == TextEncoding::cp437) return {std::move(bytes), TextEncoding::cp437};
-  return utf8_text(bytes, Missing::stop);
+  DecodedText decoded{{}, TextEncoding::utf8, 0, 0};
+  decoded.stop_character = utf8_lines_to_cp437(bytes, decoded.text);
+  if (decoded.stop_character != 0)
+    decoded.stop_line = std::count(decoded.text.begin(), decoded.text.end(), '\n') + 1;
+  return decoded;
+}
+
+char32_t utf8_lines_to_cp437(std::string_view utf8_lines, std::string& text) {
+  return convert_utf8(utf8_lines, Missing::stop, text);
 }
 
 std::string decode_text_for_viewing(std::string bytes) {
   if (encoding_of(bytes) == TextEncoding::cp437) return bytes;
-  return utf8_text(bytes, Missing::show_question_mark).text;
+  std::string text;
+  convert_utf8(bytes, Missing::show_question_mark, text);
+  return text;
 }
 
 std::string_view encode_text_file(std::string_view cp437_text, TextEncoding encoding,

@@ -14,6 +14,8 @@ namespace voq {
 enum class TextEncoding { cp437, utf8 };
 
 TextEncoding encoding_of(std::string_view bytes);
+// The length of the front of the text that is ASCII.
+std::size_t ascii_length(std::string_view text);
 
 // A file's text in code page 437.
 struct DecodedText {
@@ -29,6 +31,10 @@ struct DecodedText {
 // The bytes of a file as text in code page 437. Code page 437 bytes are
 // taken as they are, without a copy.
 DecodedText decode_text_file(std::string bytes);
+// Valid UTF-8 of whole lines in code page 437, into text (replacing what it
+// held), up to the first line that holds a character code page 437 lacks:
+// that character, or 0 when there is none.
+char32_t utf8_lines_to_cp437(std::string_view utf8_lines, std::string& text);
 // The same for a text that is only shown: a character that code page 437
 // lacks shows as "?", and nothing stops.
 std::string decode_text_for_viewing(std::string bytes);

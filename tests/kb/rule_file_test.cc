@@ -319,6 +319,23 @@ TEST_F(RuleFile, SavesALargeRuleSetByteForByteAndLoadsItBack) {
   expect_same_tables(loaded, kb);
 }
 
+// Over many batches of lines, each nested rule record goes to its own fact.
+TEST_F(RuleFile, LoadsManyNestedRecordsEachIntoItsOwnFact) {
+  KnowledgeBase kb;
+  for (int index = 0; index < 1000; ++index) {
+    const std::string number = std::to_string(index);
+    const VoqRecord rule{"s",     "r",     "conclusion " + number, "pos", "premise " + number,
+                         "dummy", "dummy", index / 1000.0};
+    kb.voq.add_end(rule);
+    if (index % 3 == 0) kb.infer_summary.add_end({rule, -index / 1000.0});
+    if (index % 7 == 0) kb.terminal_node.add_end({"premise " + number});
+  }
+  ASSERT_TRUE(save(kb, "records.rul"));
+  KnowledgeBase loaded;
+  EXPECT_TRUE(load_tables(loaded, path("records.rul"), 4096).loaded());
+  expect_same_tables(loaded, kb);
+}
+
 // The same rule set with accented texts, once in UTF-8 and once in code page
 // 437: both load to the same tables and save back byte for byte.
 TEST_F(RuleFile, ReadsUtf8AndCodePage437AndWritesEachBackInItsOwnEncoding) {
@@ -356,6 +373,79 @@ TEST_F(RuleFile, ACharacterTheCodePageLacksStopsTheLoadAtItsLineNamingIt) {
       load_tables(kb, write("both.rul", "bad\r\nterminal_node(\"\xC5\x90\")\r\n"));
   EXPECT_EQ(outcome(earlier), "stopped at 1");
   EXPECT_EQ(earlier.character, 0u);
+}
+
+// A file read in blocks of any size loads as it does in one: lines, CR LF
+// pairs and UTF-8 characters cut by a block's end, UTF-8 that shows only
+// after the first block, and UTF-8 that turns out invalid late.
+TEST_F(RuleFile, LoadsTheSameWhereverTheReadBlocksEnd) {
+  using enum TextEncoding;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* outcome;
+    std::vector<std::string> texts;
+    TextEncoding encoding;
+    char32_t character = 0;
+  } cases[] = {
+      {"ascii",
+       "terminal_node(\"first\")\r\nterminal_node(\"second\")\r\nterminal_node(\"x\")",
+       "loaded at 0",
+       {"first", "second", "x"},
+       cp437},
+      {"carriage returns",
+       "terminal_node(\"a\r\")\r\r\nterminal_node(\"b\")\r",
+       "loaded at 0",
+       {"a", "b"},
+       cp437},
+      {"UTF-8 after ASCII lines",
+       "terminal_node(\"plain\")\r\nterminal_node(\"caf\xC3\xA9 \xE2\x94\x80\")\r\n",
+       "loaded at 0",
+       {"plain", "caf\x82 \xC4"},
+       utf8},
+      {"invalid UTF-8 late",
+       "terminal_node(\"caf\xC3\xA9\")\r\nterminal_node(\"plain\")\r\nterminal_node(\"\xFF\")\r\n",
+       "loaded at 0",
+       {"caf\xC3\xA9", "plain", "\xFF"},
+       cp437},
+      {"UTF-8 cut off at the end",
+       "terminal_node(\"\xC3\xA9\")\r\n\xE2\x82",
+       "stopped at 2",
+       {"\xC3\xA9"},
+       cp437},
+      {"a character the code page lacks, late",
+       "terminal_node(\"\xC3\xA9\")\r\nterminal_node(\"plain\")\r\nterminal_node(\"5 "
+       "\xE2\x82\xAC\")\r\n"
+       "terminal_node(\"after\")\r\n",
+       "stopped at 3",
+       {"\x82", "plain"},
+       utf8,
+       U'\u20AC'},
+      {"a stop before the first UTF-8",
+       "terminal_node(\"a\")\r\nbroken\r\nterminal_node(\"caf\xC3\xA9\")\r\n",
+       "stopped at 2",
+       {"a"},
+       utf8},
+      // The line that the code page stops is lost, so the blank line before it
+      // is no silent end.
+      {"blanks before a character the code page lacks",
+       "terminal_node(\"a\")\r\n\r\n  \r\nterminal_node(\"\xE2\x82\xAC\")\r\n",
+       "stopped at 2",
+       {"a"},
+       utf8},
+      {"blanks to the end", "terminal_node(\"a\")\r\n\r\n  \r\n\r\n", "failed at 2", {"a"}, cp437},
+  };
+  for (const auto& c : cases) {
+    write("blocks.rul", c.bytes);
+    for (const std::size_t block : {1, 2, 3, 5, 8, 13, 4096}) {
+      KnowledgeBase kb;
+      const LoadResult result = load_tables(kb, path("blocks.rul"), block);
+      EXPECT_EQ(outcome(result), c.outcome) << c.name << ", blocks of " << block;
+      EXPECT_EQ(terminals(kb), c.texts) << c.name << ", blocks of " << block;
+      EXPECT_EQ(kb.file_encoding, c.encoding) << c.name << ", blocks of " << block;
+      EXPECT_EQ(result.character, c.character) << c.name << ", blocks of " << block;
+    }
+  }
 }
 
 // Together the example rule sets show every kind of implication, NOT
