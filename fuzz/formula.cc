@@ -1,5 +1,6 @@
 // Formulas: the tokenizer, the expansion of general purpose formulas, the
 // conversion to postfix and the evaluation, with values the input chooses.
+// The formula converted once must give the steps the text stages give.
 // The input is lines: the formula first, then "NAME:=EXPRESSION" lines that
 // define general purpose formulas, and the other lines answer the questions
 // for variable values in turn.
@@ -8,9 +9,29 @@
 
 #include "fuzz/fuzz_support.h"
 #include "kb/knowledge_base.h"
+#include "relnevl1/formula_variables.h"
 #include "relnevl1/relational_expression.h"
 #include "screen/fatal_error.h"
 #include "screen/plain_console.h"
+
+namespace {
+
+voq::PostfixProgram side_by_text(voq::KnowledgeBase& kb, std::string_view side) {
+  using namespace voq;
+  return program_of_postfix(to_postfix(kb, mark_unary_minus(expand_definitions(kb, side))));
+}
+
+void check_conversion(voq::KnowledgeBase& kb, std::string_view formula) {
+  using namespace voq;
+  const CompiledFormula compiled = compile_formula(kb, formula);
+  const Relation relation = split_relation(formula);
+  if (compiled.left != side_by_text(kb, relation.left) ||
+      compiled.relational_operator != relation.relational_operator ||
+      compiled.right != side_by_text(kb, relation.right))
+    voq::fuzz::finding("a formula converted once differs from its postfix texts");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace voq;
@@ -26,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
       kb.definer.add_end({line.substr(0, definition), line.substr(definition + 2)});
   }
+  check_conversion(kb, formula);
   std::istringstream typed(answers);
   std::ostringstream shown;
   PlainConsole console(typed, shown, false);

@@ -36,8 +36,11 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
 
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
   std::unique_ptr<CompiledFormula>& formula = rules_[rule].formula;
-  if (!formula)
-    formula = std::make_unique<CompiledFormula>(compile_formula(kb, rules_[rule].record->premise1));
+  if (!formula) {
+    if (!formula_compiler_) formula_compiler_.emplace(kb);
+    formula = std::make_unique<CompiledFormula>(
+        formula_compiler_->compile(kb, rules_[rule].record->premise1));
+  }
   return *formula;
 }
 

@@ -106,7 +106,8 @@ class ImplicationNetwork {
   // compilation conclude nothing.
   std::vector<RuleId> kind_starts_;
   std::vector<Rule> rules_;
-  std::deque<VoqRecord> made_records_;  // a deque: the rules point into it
+  std::deque<VoqRecord> made_records_;               // a deque: the rules point into it
+  std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
 };
 
 }  // namespace voq

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kb/knowledge_base.h"
+#include "relnevl1/postfix_program.h"
 #include "relnevl1/tokenizer.h"
 #include "screen/console.h"
 
@@ -30,45 +31,17 @@ std::optional<double> evaluate_expression(KnowledgeBase& kb, Console& console,
 std::string to_postfix(KnowledgeBase& kb, std::string_view marked_text);
 // One conversion step: the postfix text so far, with the token placed.
 std::string place_token(KnowledgeBase& kb, std::string postfix, const TokenRecord& token);
-// Whether the incoming operator may be pushed directly onto the top one.
+// Whether the incoming operator may be pushed directly onto the top one
+// (may_stack_on of their steps).
 bool may_stack_on(std::string_view incoming, std::string_view top);
 // Pops every operator left on convstack onto the end of the postfix text.
 std::string flush_operators(KnowledgeBase& kb, std::string postfix);
-// How a number is written into a postfix text: number_text of it, unless that
-// would not read back as one number (1.E+09 does not), then a form that does.
-std::string postfix_number_text(double value);
-
 // The value of a postfix text; empty when a token cannot be applied, when the
 // text does not end after its last token and one blank, or when no value is
 // left to pop at the end.
 std::optional<double> evaluate_postfix(KnowledgeBase& kb, Console& console,
                                        std::string_view postfix);
 
-// Why a side gave no value.
-enum class SideFault {
-  none,
-  no_value,          // the variable named by the token got no value
-  division_by_zero,  // at the token "/"
-  not_finite,        // the token's result (or the number itself) is beyond the range of doubles
-  missing_operand,   // the operator has too few operands
-  not_an_operator,   // the token, such as "(" or "^", cannot be applied
-  left_over,         // text after the last token
-  empty,             // no value left at the end
-};
-
-// A formula variable's value as a side used it.
-struct VariableUse {
-  std::string name;
-  double value = 0.0;
-};
-
-// The evaluation of a postfix text: its value, or the fault and the text of
-// the token where it failed.
-struct PostfixOutcome {
-  std::optional<double> value;
-  SideFault fault = SideFault::none;
-  std::string token;
-};
 // evaluate_postfix, which it is, telling why it failed and adding the value
 // of every variable token applied, in order, to the uses when they are given.
 PostfixOutcome postfix_outcome(KnowledgeBase& kb, Console& console, std::string_view postfix,
@@ -76,5 +49,21 @@ PostfixOutcome postfix_outcome(KnowledgeBase& kb, Console& console, std::string_
 // Applies one postfix token to stackvalue. Values popped before a failure
 // are lost; nothing is pushed when it fails.
 bool apply_token(KnowledgeBase& kb, Console& console, const TokenRecord& token);
+
+// The conversion to postfix order of a side whose tokens come as steps, in
+// the order they stand: what to_postfix makes of the same tokens, as steps,
+// on an operator stack of its own. One conversion may convert one side after
+// another.
+class PostfixConversion {
+ public:
+  void place(const PostfixStep& step);
+  // Flushes the operators left and delivers the steps; the conversion is
+  // then ready for the next side.
+  PostfixProgram finish();
+
+ private:
+  std::vector<PostfixStep> operators_;
+  std::vector<PostfixStep> steps_;
+};
 
 }  // namespace voq

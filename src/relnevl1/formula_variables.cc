@@ -40,18 +40,26 @@ std::string expand_definitions(const KnowledgeBase& kb, std::string_view side) {
   return expanded;
 }
 
-std::optional<double> variable_value(KnowledgeBase& kb, Console& console, std::string_view name) {
-  if (auto known = kb.varvalue_of(name).first()) {
-    write_reuse_notice(console);
-    return known->value;
-  }
+std::optional<double> variable_value(KnowledgeBase& kb, Console& console, Text name) {
+  if (auto recorded = recorded_variable_value(kb, console, name)) return recorded;
+  return asked_variable_value(kb, console, name);
+}
+
+std::optional<double> recorded_variable_value(KnowledgeBase& kb, Console& console, Text name) {
+  auto known = kb.varvalue_of(name).first();
+  if (!known) return std::nullopt;
+  write_reuse_notice(console);
+  return known->value;
+}
+
+std::optional<double> asked_variable_value(KnowledgeBase& kb, Console& console, Text name) {
   console.write_text("What is the value of: ");
   console.write_text(name);
   console.new_line();
-  auto value = answered_value(console, "$" + std::string(name));
+  auto value = answered_value(console, "$" + name);
   if (!value) return std::nullopt;
   console.new_line();
-  kb.varvalue.add_end({std::string(name), *value});
+  kb.varvalue.add_end({name, *value});
   return value;
 }
 

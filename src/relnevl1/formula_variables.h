@@ -24,6 +24,10 @@ std::string expand_definitions(const KnowledgeBase& kb, std::string_view side);
 // name on its own line) and the answer is added at the end of varvalue. Empty
 // when the answer is Esc, not a number, or beyond the range of doubles:
 // nothing is recorded or written then, and the question is not repeated.
-std::optional<double> variable_value(KnowledgeBase& kb, Console& console, std::string_view name);
+std::optional<double> variable_value(KnowledgeBase& kb, Console& console, Text name);
+// The two halves of variable_value: the recorded value with its notice line
+// (empty, and nothing written, when none is recorded), and the question.
+std::optional<double> recorded_variable_value(KnowledgeBase& kb, Console& console, Text name);
+std::optional<double> asked_variable_value(KnowledgeBase& kb, Console& console, Text name);
 
 }  // namespace voq

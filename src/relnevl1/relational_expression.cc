@@ -6,8 +6,6 @@
 #include <functional>
 #include <utility>
 
-#include "relnevl1/arithmetic_expression.h"
-#include "relnevl1/formula_variables.h"
 #include "relnevl1/tokenizer.h"
 
 namespace voq {
@@ -25,8 +23,8 @@ constexpr std::array<std::pair<std::string_view, Comparison>, 5> relational_oper
     {"<=", [](double left, double right) { return left <= right; }},
 }};
 
-bool is_relational_character(std::string_view token) {
-  return token == "<" || token == "=" || token == ">";
+bool is_relational_character(char character) {
+  return character == '<' || character == '=' || character == '>';
 }
 
 }  // namespace
@@ -40,22 +38,17 @@ std::optional<double> evaluate_formula(KnowledgeBase& kb, Console& console,
   return evaluate_compiled_formula(kb, console, compile_formula(kb, formula));
 }
 
-CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula) {
-  const Relation relation = split_relation(formula);
-  CompiledFormula compiled;
-  compiled.left_postfix = to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left)));
-  compiled.relational_operator = relation.relational_operator;
-  compiled.right_postfix = to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.right)));
-  return compiled;
-}
-
+// The left side's values stay on the stack for the right one.
 std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& console,
                                                 const CompiledFormula& formula) {
-  auto left = evaluate_postfix(kb, console, formula.left_postfix);
-  if (!left) return std::nullopt;
-  auto right = evaluate_postfix(kb, console, formula.right_postfix);
-  if (!right) return std::nullopt;
-  return compare_sides(formula.relational_operator, *left, *right);
+  ValueStack stack(kb);
+  std::optional<double> value;
+  if (const auto left = run_program(kb, console, stack, formula.left).value) {
+    if (const auto right = run_program(kb, console, stack, formula.right).value)
+      value = compare_sides(formula.relational_operator, *left, *right);
+  }
+  stack.store();
+  return value;
 }
 
 FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
@@ -65,14 +58,17 @@ FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
   trace.left.text = relation.left;
   trace.relational_operator = formula.relational_operator;
   trace.right.text = relation.right;
-  for (auto [side, postfix] : {std::pair{&trace.left, &formula.left_postfix},
-                               std::pair{&trace.right, &formula.right_postfix}}) {
+  ValueStack stack(kb);
+  for (auto [side, program] :
+       {std::pair{&trace.left, &formula.left}, std::pair{&trace.right, &formula.right}}) {
     side->evaluated = true;
-    side->outcome = postfix_outcome(kb, console, *postfix, &side->variables);
-    if (!side->outcome.value) return trace;
+    side->outcome = run_program(kb, console, stack, *program, &side->variables);
+    if (!side->outcome.value) break;
   }
-  trace.value = compare_sides(formula.relational_operator, *trace.left.outcome.value,
-                              *trace.right.outcome.value);
+  stack.store();
+  if (trace.right.outcome.value)
+    trace.value = compare_sides(formula.relational_operator, *trace.left.outcome.value,
+                                *trace.right.outcome.value);
   return trace;
 }
 
@@ -84,22 +80,23 @@ bool is_relational_operator(std::string_view relational_operator) {
 
 // formula -> { token } { "<" | "=" | ">" } { token }
 // Only the first run of relational characters splits; later ones stay in
-// the right side.
+// the right side. Without blanks, each of the three characters is a token
+// of its own wherever it stands.
 Relation split_relation(std::string_view formula) {
   const std::string squeezed = squeeze_blanks(formula);
-  Relation relation;
-  std::string_view rest = squeezed;
-  auto token = next_token(rest);
-  for (; token && !is_relational_character(token->text); token = next_token(rest)) {
-    relation.left += token->text;
-    rest = token->rest;
-  }
-  for (; token && is_relational_character(token->text); token = next_token(rest)) {
-    relation.relational_operator += token->text;
-    rest = token->rest;
-  }
-  relation.right = std::string(rest);
-  return relation;
+  const RelationParts parts = split_squeezed_relation(squeezed);
+  return {std::string(parts.left), std::string(parts.relational_operator),
+          std::string(parts.right)};
+}
+
+RelationParts split_squeezed_relation(std::string_view squeezed) {
+  std::size_t left_end = 0;
+  while (left_end < squeezed.size() && !is_relational_character(squeezed[left_end])) ++left_end;
+  std::size_t right_start = left_end;
+  while (right_start < squeezed.size() && is_relational_character(squeezed[right_start]))
+    ++right_start;
+  return {squeezed.substr(0, left_end), squeezed.substr(left_end, right_start - left_end),
+          squeezed.substr(right_start)};
 }
 
 double compare_sides(std::string_view relational_operator, double left, double right) {

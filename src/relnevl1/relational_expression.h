@@ -11,6 +11,7 @@
 
 #include "kb/knowledge_base.h"
 #include "relnevl1/arithmetic_expression.h"
+#include "relnevl1/formula_compiler.h"
 #include "screen/console.h"
 
 namespace voq {
@@ -23,16 +24,6 @@ namespace voq {
 std::optional<double> evaluate_formula(KnowledgeBase& kb, Console& console,
                                        std::string_view formula);
 
-// A formula converted once: each side expanded, marked and turned into its
-// postfix text. Converting leaves convstack as it found it, and with an empty
-// convstack a formula always converts to the same texts, so a consultation
-// converts each formula once and evaluates the result at every use.
-struct CompiledFormula {
-  std::string left_postfix;
-  std::string relational_operator;
-  std::string right_postfix;
-};
-CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula);
 // What evaluate_formula gives for the formula the texts were made from.
 std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& console,
                                                 const CompiledFormula& formula);
@@ -69,6 +60,11 @@ struct Relation {
 // The formula without blanks, split at its first run of relational
 // characters. Any part may be empty.
 Relation split_relation(std::string_view formula);
+// The same parts of a formula that has no blanks, viewing it.
+struct RelationParts {
+  std::string_view left, relational_operator, right;
+};
+RelationParts split_squeezed_relation(std::string_view squeezed);
 
 // 1.0 or -1.0. "=" holds when the values differ by less than 0.000001; the
 // other four compare exactly; any other operator text never holds.

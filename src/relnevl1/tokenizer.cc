@@ -1,24 +1,44 @@
 // Token rules of formula texts.
 #include "relnevl1/tokenizer.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "text/cp437_letters.h"
 #include "text/number_text.h"
 
 namespace voq {
 namespace {
 
-bool starts_unary_minus(std::string_view token) {
-  return token == "(" || token == "/" || token == "*" || token == "?";
+// Tab, line feed, vertical tab, form feed, carriage return and space.
+bool is_blank(char character) {
+  return character == ' ' || (character >= '\t' && character <= '\r');
 }
 
 }  // namespace
 
 // text -> { token }
+// No token holds a blank or a byte 0 and every other byte belongs to a
+// token, so the tokens joined are the bytes that are not blanks, up to the
+// first byte 0.
 std::string squeeze_blanks(std::string_view text) {
   std::string squeezed;
-  for (auto token = next_token(text); token; token = next_token(token->rest))
-    squeezed += token->text;
+  squeeze_blanks_into(squeezed, text);
   return squeezed;
+}
+
+void squeeze_blanks_into(std::string& squeezed, std::string_view text) {
+  squeezed.resize(text.size());
+  std::size_t length = 0;
+  for (char character : text) {
+    if (character == '\0') break;
+    if (!is_blank(character)) squeezed[length++] = character;
+  }
+  squeezed.resize(length);
+}
+
+bool starts_unary_minus(std::string_view token) {
+  return token == "(" || token == "/" || token == "*" || token == "?";
 }
 
 std::string lower_case_copy(std::string_view text) {
@@ -30,16 +50,28 @@ std::string lower_case_copy(std::string_view text) {
 // record -> number | variable | operator, tried in this order, so every
 // token gets a class.
 std::optional<ClassifiedToken> classify_token(std::string_view text) {
-  auto token = next_token(text);
+  auto token = next_token_view(text);
   if (!token) return std::nullopt;
-  if (!is_name_text(token->text)) {
-    if (auto value = number_value(token->text))
-      return ClassifiedToken{token->rest, {TokenClass::num, *value, "dummy"}};
+  return ClassifiedToken{token->rest, token_record(token->text)};
+}
+
+// A token that begins with a digit is always a number text, and no other is
+// one, so only such a token is read as a number.
+TokenRecord token_record(std::string_view token) {
+  if (is_digit(token.front())) {
+    if (auto value = token_number_value(token)) return {TokenClass::num, *value, "dummy"};
   }
-  std::string lower = lower_case_copy(token->text);
-  if (is_name_text(lower))
-    return ClassifiedToken{token->rest, {TokenClass::var, 0.0, std::move(lower)}};
-  return ClassifiedToken{token->rest, {TokenClass::op, 0.0, std::move(token->text)}};
+  std::string lower = lower_case_copy(token);
+  if (is_name_text(lower)) return {TokenClass::var, 0.0, std::move(lower)};
+  return {TokenClass::op, 0.0, std::string(token)};
+}
+
+std::optional<double> token_number_value(std::string_view token) {
+  double value;
+  const char* end = token.data() + token.size();
+  const auto [stop, error] = std::from_chars(token.data(), end, value);
+  if (error == std::errc() && stop == end) return value;
+  return number_value(token);  // beyond the range of doubles: as strtod gives it
 }
 
 // unary-minus -> ( start | "(" | "*" | "/" | "?" ) "-"

@@ -13,10 +13,8 @@ namespace {
 constexpr int largest_short_integer = 32767;
 
 // Tab, line feed, vertical tab, form feed, carriage return and space.
-constexpr std::string_view blanks = "\t\n\v\f\r ";
-
 bool is_blank(char character) {
-  return blanks.find(character) != std::string_view::npos;
+  return character == ' ' || (character >= '\t' && character <= '\r');
 }
 
 bool is_letter_byte(char character) {
@@ -36,7 +34,7 @@ std::size_t skip_digits(std::string_view text, std::size_t position) {
 std::size_t name_end(std::string_view text) {
   std::size_t position = 1;
   while (position < text.size() &&
-         (is_letter_byte(text[position]) || is_digit(text[position]) || text[position] == '_'))
+         (is_digit(text[position]) || text[position] == '_' || is_letter_byte(text[position])))
     ++position;
   return position;
 }
@@ -80,8 +78,14 @@ std::size_t number_end(std::string_view text) {
 
 }  // namespace
 
-// token -> name | number | any-other-character
 std::optional<Token> next_token(std::string_view text) {
+  const auto token = next_token_view(text);
+  if (!token) return std::nullopt;
+  return Token{std::string(token->text), token->rest};
+}
+
+// token -> name | number | any-other-character
+std::optional<TokenView> next_token_view(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && is_blank(text[start])) ++start;
   if (start == text.size() || text[start] == '\0') return std::nullopt;
@@ -91,7 +95,7 @@ std::optional<Token> next_token(std::string_view text) {
     length = name_end(from);
   else if (is_digit(from.front()))
     length = number_end(from);
-  return Token{std::string(from.substr(0, length)), from.substr(length)};
+  return TokenView{from.substr(0, length), from.substr(length)};
 }
 
 }  // namespace voq

@@ -18,4 +18,11 @@ struct Token {
 // (or is empty). A byte 0 ends the text.
 std::optional<Token> next_token(std::string_view text);
 
+// next_token with the token's text viewing the caller's text too.
+struct TokenView {
+  std::string_view text;
+  std::string_view rest;
+};
+std::optional<TokenView> next_token_view(std::string_view text);
+
 }  // namespace voq

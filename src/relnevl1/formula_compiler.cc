@@ -1,0 +1,143 @@
+// Converting a formula in one pass over the tokens of its sides.
+#include "relnevl1/formula_compiler.h"
+
+#include <algorithm>
+
+#include "relnevl1/arithmetic_expression.h"
+#include "relnevl1/formula_variables.h"
+#include "relnevl1/relational_expression.h"
+#include "relnevl1/tokenizer.h"
+#include "text/cp437_letters.h"
+#include "text/number_text.h"
+
+namespace voq {
+namespace {
+
+// Names up to this length are put in lower case without taking memory.
+constexpr std::size_t short_name = 64;
+
+// A variable step, or an operator one for a token that lower case does not
+// make a name of.
+PostfixStep name_step(std::string_view token) {
+  char buffer[short_name];
+  std::string long_name;
+  char* lower = buffer;
+  if (token.size() > short_name) {
+    long_name.resize(token.size());
+    lower = long_name.data();
+  }
+  std::ranges::transform(token, lower, lower_case_of);
+  const std::string_view name(lower, token.size());
+  // Lower case keeps a name of A to Z, digits and "_" a name.
+  const bool ascii =
+      std::ranges::all_of(token, [](char byte) { return static_cast<unsigned char>(byte) < 128; });
+  if (!ascii && !is_name_text(name)) return operator_step(token);
+  return {StepKind::variable, 0.0, Text(name)};
+}
+
+}  // namespace
+
+// The step of a token of a marked side, where the token stands after the
+// start of the side or after a token that makes a following minus unary.
+// Only a number text begins with a digit, and only a name with a letter.
+PostfixStep FormulaCompiler::marked_step(std::string_view token, bool after_unary_start) {
+  if (after_unary_start && token == "-") return operator_step("~");
+  if (is_digit(token.front())) {
+    if (auto value = token_number_value(token)) return written_number_step(token, *value);
+    return operator_step(token);
+  }
+  if (!is_letter(static_cast<unsigned char>(token.front()))) return operator_step(token);
+  // A name as written stands for the same step wherever it stands.
+  const auto known = names_.find(token);
+  if (known != names_.end()) return known->second;
+  return names_.try_emplace(std::string(token), name_step(token)).first->second;
+}
+
+namespace {
+
+// The text up to its first byte 0; cut tells whether there was one.
+std::string_view up_to_end_byte(std::string_view text, bool& cut) {
+  const std::size_t end = text.find('\0');
+  cut = end != std::string_view::npos;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+FormulaCompiler::FormulaCompiler(const KnowledgeBase& kb) {
+  // Front to end: the first fact of a name counts.
+  for (const Definer& fact : kb.definer.each()) {
+    const std::string_view name = fact.variable;
+    if (name.empty()) continue;  // no token is empty
+    const auto [definition, added] = definitions_.try_emplace(name);
+    if (!added) continue;
+    definition->second.expression = fact.expression;
+    first_bytes_.set(static_cast<unsigned char>(name.front()));
+  }
+}
+
+CompiledFormula FormulaCompiler::compile(KnowledgeBase& kb, std::string_view formula) {
+  squeeze_blanks_into(squeezed_, formula);
+  const RelationParts relation = split_squeezed_relation(squeezed_);
+  CompiledFormula compiled;
+  compiled.relational_operator = relation.relational_operator;
+  if (!kb.convstack.empty()) {
+    compiled.left =
+        program_of_postfix(to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left))));
+  } else {
+    compiled.left = compile_side(relation.left);
+  }
+  compiled.right = compile_side(relation.right);
+  return compiled;
+}
+
+// side -> { token }, each name of a general purpose formula replaced by
+// "(" its expression ")" and each unary minus by "~" on the way to postfix
+// order. The side holds no blanks, so its tokens are those of the expanded
+// and marked text outside the expressions: none of them joins its neighbour,
+// and "(", "~" and ")" end a token as the name or "-" they replace did.
+PostfixProgram FormulaCompiler::compile_side(std::string_view side) {
+  PostfixConversion& conversion = conversion_;
+  bool after_unary_start = true;
+  for (auto token = next_token_view(side); token; token = next_token_view(token->rest)) {
+    if (Definition* definition = definition_of(token->text)) {
+      conversion.place(operator_step("("));
+      for (const PostfixStep& step : definition->steps) conversion.place(step);
+      if (definition->cut) break;
+      conversion.place(operator_step(")"));
+      after_unary_start = false;
+      continue;
+    }
+    conversion.place(marked_step(token->text, after_unary_start));
+    after_unary_start = starts_unary_minus(token->text);
+  }
+  return conversion.finish();
+}
+
+FormulaCompiler::Definition* FormulaCompiler::definition_of(std::string_view token) {
+  if (!first_bytes_.test(static_cast<unsigned char>(token.front()))) return nullptr;
+  const auto found = definitions_.find(token);
+  if (found == definitions_.end()) return nullptr;
+  if (!found->second.converted) convert(found->second);
+  return &found->second;
+}
+
+// The expression's blanks go as mark_unary_minus squeezes them; a minus is
+// unary after the same tokens in the squeezed text as in the one with blanks,
+// since a blank never parts a "-" from a number it belongs to.
+void FormulaCompiler::convert(Definition& definition) {
+  definition.converted = true;
+  const std::string squeezed =
+      squeeze_blanks(up_to_end_byte(definition.expression, definition.cut));
+  bool after_unary_start = true;  // after the "(" put before it
+  for (auto token = next_token_view(squeezed); token; token = next_token_view(token->rest)) {
+    definition.steps.push_back(marked_step(token->text, after_unary_start));
+    after_unary_start = starts_unary_minus(token->text);
+  }
+}
+
+CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula) {
+  return FormulaCompiler(kb).compile(kb, formula);
+}
+
+}  // namespace voq

@@ -1,0 +1,72 @@
+// Formulas converted once: each side expanded (general purpose formulas put
+// in), marked (unary minus as "~") and put in postfix order as steps, so a
+// consultation converts each formula once and only applies the steps at
+// every use.
+#pragma once
+#include <bitset>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kb/knowledge_base.h"
+#include "relnevl1/arithmetic_expression.h"
+#include "relnevl1/postfix_program.h"
+
+namespace voq {
+
+struct CompiledFormula {
+  PostfixProgram left;
+  std::string relational_operator;
+  PostfixProgram right;
+};
+
+// Converts formulas with the general purpose formulas of a knowledge base as
+// they were when it was made: table definer must not change while it is used.
+class FormulaCompiler {
+ public:
+  explicit FormulaCompiler(const KnowledgeBase& kb);
+
+  // The steps of the postfix texts that converting the formula gives: each
+  // side expanded, marked and converted to postfix as expand_definitions,
+  // mark_unary_minus and to_postfix do, every number already as the
+  // evaluator reads it back from the postfix text. With an empty convstack a
+  // formula always converts to the same steps; with one that is not empty
+  // the left side's conversion uses it and empties it, as to_postfix does.
+  CompiledFormula compile(KnowledgeBase& kb, std::string_view formula);
+
+ private:
+  struct Definition {
+    Text expression;
+    bool converted = false;
+    // The marked tokens of the expression, which always stands after "(".
+    std::vector<PostfixStep> steps;
+    bool cut = false;  // the expression holds a byte 0, which ends the side there
+  };
+
+  PostfixProgram compile_side(std::string_view side);
+  Definition* definition_of(std::string_view token);
+  void convert(Definition& definition);
+  PostfixStep marked_step(std::string_view token, bool after_unary_start);
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+
+  std::unordered_map<std::string_view, Definition> definitions_;
+  std::bitset<256> first_bytes_;  // of the names that definitions_ holds
+  // The steps of the names met so far, as written.
+  std::unordered_map<std::string, PostfixStep, NameHash, std::equal_to<>> names_;
+  // Kept from one formula to the next for their memory.
+  std::string squeezed_;
+  PostfixConversion conversion_;
+};
+
+// FormulaCompiler(kb).compile(kb, formula).
+CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula);
+
+}  // namespace voq
