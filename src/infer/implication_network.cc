@@ -44,6 +44,18 @@ const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase
   return *formula;
 }
 
+// In one batch: a network of a million rules interns a million records.
+// After every other use of the text store, as the interner holds its lock.
+void ImplicationNetwork::intern_records() {
+  std::vector<const VoqRecord*> records;
+  records.reserve(rules_.size());
+  for (const Rule& rule : rules_) records.push_back(rule.record);
+  std::vector<InternedRecord> interned(rules_.size());
+  TextInterner intern;
+  InternedRecord::intern_all(records, interned.data(), intern);
+  for (std::size_t rule = 0; rule < rules_.size(); ++rule) rules_[rule].interned = interned[rule];
+}
+
 // Facts stay where they are while they are in their table.
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
                                                   const ImplicationKind& kind) {
@@ -95,6 +107,7 @@ void ImplicationNetwork::compile() {
     rule.record = chain_record(*place.fact, *place.kind);
     rule.kind = place.kind;
   }
+  intern_records();
 }
 
 }  // namespace voq

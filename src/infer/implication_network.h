@@ -29,7 +29,7 @@ class ImplicationNetwork {
   // fact holds more than "dummy" where its kind has no second premise.
   struct Rule {
     const VoqRecord* record = nullptr;
-    std::optional<InternedRecord> interned;  // the same record, at its first contribution
+    InternedRecord interned;  // the same record, as infer_summary holds it
     const ImplicationKind* kind = nullptr;
     std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
   };
@@ -54,12 +54,8 @@ class ImplicationNetwork {
     return (premise == 1 ? rules_[rule].record->premise1 : rules_[rule].record->premise2).id();
   }
 
-  // The rule's record as infer_summary holds it, interned at the first need.
-  InternedRecord interned_of(RuleId rule) {
-    std::optional<InternedRecord>& interned = rules_[rule].interned;
-    if (!interned) interned = *rules_[rule].record;
-    return *interned;
-  }
+  // The rule's record as infer_summary holds it.
+  InternedRecord interned_of(RuleId rule) const { return rules_[rule].interned; }
 
   // The formula of a formula rule, converted at its first use; convstack
   // must be empty then, as it is after the formula stacks are cleared.
@@ -96,6 +92,7 @@ class ImplicationNetwork {
     return nodes_[node];
   }
   void compile();
+  void intern_records();
   const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
   const KnowledgeBase& kb_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace voq {
 namespace {
@@ -69,6 +70,24 @@ InternedRecord::InternedRecord(const VoqRecord& record) {
 
 InternedRecord::InternedRecord(const VoqRecord& record, TextInterner& intern) {
   if (!(record == VoqRecord())) bytes_ = intern(view_of(bytes_of(record)));
+}
+
+void InternedRecord::intern_all(std::span<const VoqRecord* const> records, InternedRecord* interned,
+                                TextInterner& intern) {
+  constexpr std::size_t batch = 256;
+  std::vector<std::array<char, record_bytes>> bytes(std::min(batch, records.size()));
+  std::vector<std::string_view> views(bytes.size());
+  std::vector<Text> ids(bytes.size());
+  for (std::size_t first = 0; first < records.size(); first += batch) {
+    const std::size_t count = std::min(batch, records.size() - first);
+    for (std::size_t index = 0; index < count; ++index) {
+      bytes[index] = bytes_of(*records[first + index]);
+      views[index] = view_of(bytes[index]);
+    }
+    intern(std::span(views).first(count), ids.data());
+    for (std::size_t index = 0; index < count; ++index)
+      interned[first + index].bytes_ = *records[first + index] == VoqRecord() ? Text() : ids[index];
+  }
 }
 
 VoqRecord InternedRecord::record() const {

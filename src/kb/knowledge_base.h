@@ -2,6 +2,7 @@
 // working state of a consultation. Every subsystem meets here; nothing else
 // carries rule-set or consultation content between them.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ class InternedRecord {
                                  premise2, certainty}) {}
   // Interned through the interner, for a loader that holds one.
   InternedRecord(const VoqRecord& record, TextInterner& intern);
+  // Many records at once, interned[i] the record of records[i], as one call
+  // each would give but with the store's memory fetched ahead.
+  static void intern_all(std::span<const VoqRecord* const> records, InternedRecord* interned,
+                         TextInterner& intern);
 
   VoqRecord record() const;
   operator VoqRecord() const { return record(); }  // NOLINT(google-explicit-constructor)
