@@ -68,16 +68,37 @@ class TextStore {
 
   Text intern(std::string_view text) {
     if (const Text::Id id = fixed_id(text); id < fixed_text_count) return Text::with_id(id);
-    if (slots_.empty()) index_fixed_texts();
+    if (slots_.empty()) slots_.assign(1024, 0);
     return intern_hashed(text, hash_of(text));
   }
 
-  // Interns the texts in order into ids, as intern would one at a time. What
-  // each look-up reads -- the index slot, the entry it names, the characters
-  // -- is first fetched for the whole batch a step at a time, so that the
-  // waits for memory overlap instead of following one another.
+  // Interns the texts in order into ids, as intern would one at a time, a
+  // batch at a time.
   void intern_all(std::span<const std::string_view> texts, Text* ids) {
-    if (slots_.empty()) index_fixed_texts();
+    for (std::size_t first = 0; first < texts.size(); first += batch_size) {
+      const std::size_t count = std::min(batch_size, texts.size() - first);
+      intern_batch(texts.subspan(first, count), ids + first);
+    }
+  }
+
+  Text::Id count() const { return count_; }
+
+ private:
+  struct Lookup {
+    std::size_t index;  // in the batch
+    std::uint32_t hash;
+  };
+
+  // Enough texts for the fetches from memory to overlap, few enough that
+  // what they fetch stays in the cache.
+  static constexpr std::size_t batch_size = 256;
+
+  // What each look-up of the batch reads -- the index slot, the entry it
+  // names, the characters -- is first fetched for the whole batch a step at
+  // a time, so that the waits for memory overlap instead of following one
+  // another.
+  void intern_batch(std::span<const std::string_view> texts, Text* ids) {
+    if (slots_.empty()) slots_.assign(1024, 0);
     lookups_.clear();
     for (std::size_t index = 0; index < texts.size(); ++index) {
       const Text::Id id = fixed_id(texts[index]);
@@ -92,14 +113,6 @@ class TextStore {
     for (const Lookup& lookup : lookups_)
       ids[lookup.index] = intern_hashed(texts[lookup.index], lookup.hash);
   }
-
-  Text::Id count() const { return count_; }
-
- private:
-  struct Lookup {
-    std::size_t index;  // in the batch
-    std::uint32_t hash;
-  };
 
   std::size_t mask() const { return slots_.size() - 1; }
 
@@ -121,16 +134,7 @@ class TextStore {
   const Entry* first_candidate(std::uint32_t hash) const {
     const std::uint64_t slot = slots_[hash & mask()];
     if (slot == 0 || static_cast<std::uint32_t>(slot >> 32) != hash) return nullptr;
-    const auto id = static_cast<Text::Id>(slot);
-    if (id < fixed_text_count) return nullptr;
-    return &segments[id >> segment_bits][id & (segment_size - 1)];
-  }
-
-  void index_fixed_texts() {
-    slots_.assign(1024, 0);
-    for (Text::Id id = 1; id < fixed_text_count; ++id)
-      place(std::uint64_t{hash_of(fixed_texts[id])} << 32 | id);
-    indexed_ = fixed_text_count - 1;
+    return &text_store::entry_of(static_cast<Text::Id>(slot));
   }
 
   void place(std::uint64_t entry) {
@@ -151,7 +155,7 @@ class TextStore {
     const Text::Id id = count_++;
     Entry*& segment = segments[id >> segment_bits];
     if (!segment) segment = new Entry[segment_size];
-    segment[id & (segment_size - 1)] = {copy(text), static_cast<std::uint32_t>(text.size()), hash};
+    text_store::entry_of(id) = {copy(text), static_cast<std::uint32_t>(text.size()), hash};
     return id;
   }
 
@@ -171,8 +175,10 @@ class TextStore {
     return at;
   }
 
-  std::vector<std::uint64_t> slots_;  // hash << 32 | id; 0 is empty
-  std::vector<Lookup> lookups_;       // of the batch being interned
+  // hash << 32 | id; 0 is empty. The fixed vocabulary is never here: it is
+  // found by fixed_id first.
+  std::vector<std::uint64_t> slots_;
+  std::vector<Lookup> lookups_;  // of the batch being interned
   std::size_t indexed_ = 0;
   Text::Id count_ = fixed_text_count;
   char* block_at_ = nullptr;

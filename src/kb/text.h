@@ -87,6 +87,10 @@ struct Entry {
 };
 inline constexpr int segment_bits = 16;
 extern Entry* segments[std::size_t{1} << (32 - segment_bits)];
+// The entry of an id past the fixed vocabulary, once its segment is made.
+inline Entry& entry_of(std::uint32_t id) {
+  return segments[id >> segment_bits][id & ((std::uint32_t{1} << segment_bits) - 1)];
+}
 }  // namespace text_store
 
 std::ostream& operator<<(std::ostream& out, Text text);
@@ -99,7 +103,7 @@ class TextInterner {
   TextInterner();
   Text operator()(std::string_view text);
   // Interns the texts in order, ids[i] the Text of texts[i], exactly as one
-  // call each would, only faster for a large batch (a few hundred texts).
+  // call each would, only faster for many texts.
   void operator()(std::span<const std::string_view> texts, Text* ids);
 
  private:
@@ -111,9 +115,7 @@ Text::Id text_count();
 
 constexpr std::string_view Text::view() const {
   if (id_ < fixed_text_count) return fixed_texts[id_];
-  const text_store::Entry& entry =
-      text_store::segments[id_ >> text_store::segment_bits]
-                          [id_ & ((Id{1} << text_store::segment_bits) - 1)];
+  const text_store::Entry& entry = text_store::entry_of(id_);
   return {entry.data, entry.size};
 }
 
