@@ -1,9 +1,7 @@
 // The answers format of batch consultations: reading and writing lines.
 #include "shell/answers_file.h"
 
-#include <algorithm>
 #include <deque>
-#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -72,12 +70,8 @@ std::vector<Text> subject_ids(const std::vector<TabLine>& lines) {
   std::deque<std::string> storage;
   const std::vector<std::string_view> texts = subject_texts(lines, storage);
   std::vector<Text> ids(texts.size());
-  constexpr std::size_t batch = 256;
   TextInterner intern;
-  for (std::size_t first = 0; first < texts.size(); first += batch) {
-    const std::size_t count = std::min(batch, texts.size() - first);
-    intern(std::span(texts).subspan(first, count), ids.data() + first);
-  }
+  intern(texts, ids.data());
   return ids;
 }
 
