@@ -646,16 +646,23 @@ class BatchAdder {
   }
 
  private:
+  // Once a batch has thrown, the batches after it are not added.
   void run() {
     TextInterner intern;
+    bool failed = false;
     for (Batch* batch; (batch = next()) != nullptr;) {
-      try {
-        if (!error_) batch->add_all(intern);
-      } catch (...) {
-        error_ = std::current_exception();
+      std::exception_ptr error;
+      if (!failed) {
+        try {
+          batch->add_all(intern);
+        } catch (...) {
+          error = std::current_exception();
+          failed = true;
+        }
       }
       {
         const std::lock_guard lock(mutex_);
+        if (error) error_ = error;
         batch->handed_over = false;
       }
       added_.notify_all();
@@ -676,7 +683,7 @@ class BatchAdder {
   std::condition_variable handed_, added_;
   std::deque<Batch*> queue_;
   bool closed_ = false;
-  std::exception_ptr error_;  // set by the adding thread, read after a wait
+  std::exception_ptr error_;  // what a batch threw; under the mutex
   std::thread thread_;        // last, so that it starts with everything above made
 };
 
