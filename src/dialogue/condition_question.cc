@@ -66,13 +66,18 @@ void show_why_or_continue(Console& console) {
 }  // namespace
 
 double ask_condition(KnowledgeBase& kb, Console& console, Text condition) {
+  auto* const keeper = dynamic_cast<ConditionAnswers*>(&console);
   for (;;) {
     show_question(console, condition);
-    const auto answer = read_answer(console, condition);
+    const auto answer = keeper ? take_answer(console, keeper->prepared_condition_answer(condition))
+                               : read_answer(console, condition);
     if (!answer) continue;
     const auto certainty = answer_certainty(kb, console, *answer);
     if (!certainty) continue;
-    console.record_answer(condition, *answer);
+    if (keeper)
+      keeper->record_condition_answer(condition, *answer);
+    else
+      console.record_answer(condition, *answer);
     kb.evidence.add_front(Evidence{condition, *certainty});
     return *certainty;
   }

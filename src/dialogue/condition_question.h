@@ -4,6 +4,8 @@
 // Where a function here reads its Console, what the read throws passes
 // through (screen/console.h).
 #pragma once
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "kb/knowledge_base.h"
@@ -11,11 +13,26 @@
 
 namespace voq {
 
+// A console that keeps its prepared answers by condition: a question about a
+// condition names the condition to it by its Text, which spares the console
+// finding the Text of the condition's characters again. Each call answers and
+// records exactly as the console's prepared_answer and record_answer of the
+// condition's characters would.
+class ConditionAnswers {
+ public:
+  virtual std::optional<std::string> prepared_condition_answer(Text condition) = 0;
+  virtual void record_condition_answer(Text condition, std::string_view answer) = 0;
+
+ protected:
+  ~ConditionAnswers() = default;
+};
+
 // Asks about the condition until an answer is accepted: "y" (1.0), "n"
 // (-1.0) or a number, kept as typed whatever its range (only one beyond the
 // range of reals is refused). "w" shows the next implication outward on the
 // why chain; anything else asks again. The answer is added at the front of
-// evidence and returned; it never fails.
+// evidence and returned; it never fails. A console that is ConditionAnswers
+// is asked and told through those.
 double ask_condition(KnowledgeBase& kb, Console& console, Text condition);
 // Offers the why explanation until the user types "c".
 void why_or_continue(KnowledgeBase& kb, Console& console);

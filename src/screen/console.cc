@@ -28,7 +28,10 @@ std::optional<double> read_real(Console& console) {
 }
 
 std::optional<std::string> read_answer(Console& console, std::string_view subject) {
-  auto prepared = console.prepared_answer(subject);
+  return take_answer(console, console.prepared_answer(subject));
+}
+
+std::optional<std::string> take_answer(Console& console, std::optional<std::string> prepared) {
   if (!prepared) return console.read_line();
   console.write_text(*prepared);
   return prepared;

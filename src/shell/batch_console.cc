@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sstream>
 
 #include "text/cp437.h"
 #include "text/text_encoding.h"
@@ -31,52 +32,74 @@ bool warned_before(const SubjectEntry* left, const SubjectEntry* right) {
 
 }  // namespace
 
+// The plain console's own output is never written to: the batch console
+// keeps what is written itself, and its input is read without echo.
 BatchConsole::BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue)
-    : PlainConsole(input, pending_, false),
-      answers_(answers),
-      dialogue_(dialogue),
-      asked_(answers.answers.size(), 0) {}
+    : PlainConsole(input, dialogue, false), answers_(answers), dialogue_(dialogue) {
+  cursors_.reserve(answers.answers.size());
+  for (const SubjectEntry& entry : answers.answers)
+    cursors_.push_back({entry.second.data(), static_cast<std::uint32_t>(entry.second.size())});
+}
 
 bool BatchConsole::was_asked(const AnswerSubject& subject) const {
   const auto found = answers_.answers.find(subject);
   if (found == answers_.answers.end()) return asked_outside_file_.contains(subject);
-  return asked_[found - answers_.answers.begin()] != 0;
+  return cursors_[found - answers_.answers.begin()].asked != 0;
 }
 
 void BatchConsole::write_text(std::string_view text) {
   if (text == variable_prompt) asking_variable_ = true;
-  PlainConsole::write_text(text);
+  pending_ += text;
+}
+
+void BatchConsole::new_line() {
+  pending_ += '\n';
 }
 
 std::optional<std::string> BatchConsole::prepared_answer(std::string_view subject) {
   const bool variable = asking_variable_ && subject.starts_with('$');
-  AnswerSubject asked{variable, Text(variable ? subject.substr(1) : subject)};
+  return prepared({variable, Text(variable ? subject.substr(1) : subject)}, subject);
+}
+
+// A condition whose text begins with "$" is named as a variable is, and the
+// prompt alone tells them apart.
+std::optional<std::string> BatchConsole::prepared_condition_answer(Text condition) {
+  if (asking_variable_ && condition.view().starts_with('$'))
+    return BatchConsole::prepared_answer(condition);
+  return prepared({false, condition}, condition);
+}
+
+std::optional<std::string> BatchConsole::prepared(AnswerSubject asked, std::string_view subject) {
   asking_variable_ = false;
   last_subject_ = subject;
   const auto found = answers_.answers.find(asked);
   if (found == answers_.answers.end()) {
     asked_outside_file_.insert(asked);
-    typed_subject_ = std::move(asked);
+    typed_subject_ = asked;
     return std::nullopt;
   }
-  std::uint32_t& asked_count = asked_[found - answers_.answers.begin()];
-  if (asked_count == 0) asked_count = 1;
+  Cursor& cursor = cursors_[found - answers_.answers.begin()];
+  if (cursor.asked == 0) cursor.asked = 1;
   // An accepted answer is never asked for again, so a question that has had
   // all its answers refused the last one.
-  if (asked_count - 1 == found->second.size())
-    throw RefusedAnswer{std::string(subject), found->second.back()};
-  const PreparedAnswer& prepared = found->second[asked_count++ - 1];
-  given_.push_back({std::move(asked), prepared.answer});
-  pending_.str({});
-  if (prepared.answer.find(escape_character) == std::string::npos) return prepared.answer;
+  if (cursor.asked - 1 == cursor.count)
+    throw RefusedAnswer{std::string(subject), cursor.answers[cursor.count - 1]};
+  const std::string& answer = cursor.answers[cursor.asked++ - 1].answer;
+  given_.push_back({asked, answer});
+  pending_.clear();
+  if (answer.find(escape_character) == std::string::npos) return answer;
   left_with_escape_ = true;
   return std::nullopt;
 }
 
 void BatchConsole::record_answer(std::string_view subject, std::string_view answer) {
   // What the accepted question wrote is done with; only an open question shows.
-  pending_.str({});
+  pending_.clear();
   used_.emplace_back(subject, answer);
+}
+
+void BatchConsole::record_condition_answer(Text condition, std::string_view answer) {
+  record_answer(condition, answer);
 }
 
 // The terminal is UTF-8 both ways: the dialogue goes out converted, and a
@@ -87,8 +110,8 @@ std::optional<std::string> BatchConsole::read_line() {
     left_with_escape_ = false;
     return std::nullopt;
   }
-  dialogue_ << cp437_to_utf8(pending_.str()) << std::flush;
-  pending_.str({});
+  dialogue_ << cp437_to_utf8(pending_) << std::flush;
+  pending_.clear();
   auto line = PlainConsole::read_line();
   if (line) line = decode_text_for_viewing(std::move(*line));
   if (typed_subject_) {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "dialogue/condition_question.h"
 #include "screen/key_press.h"
 #include "screen/plain_console.h"
 #include "screen/terminal_io.h"
@@ -34,15 +34,20 @@ struct GivenAnswer {
   bool operator==(const GivenAnswer&) const = default;
 };
 
-class BatchConsole : public PlainConsole {
+class BatchConsole : public PlainConsole, public ConditionAnswers {
  public:
   // The dialogue is written to the dialogue stream only when a question has
-  // to be asked on the input; everything else is dropped.
+  // to be asked on the input; everything else is dropped. The answers must
+  // outlive the console.
   BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue);
 
   void write_text(std::string_view text) override;
+  void new_line() override;
   std::optional<std::string> prepared_answer(std::string_view subject) override;
   void record_answer(std::string_view subject, std::string_view answer) override;
+  std::optional<std::string> prepared_condition_answer(Text condition) override;
+  // Through record_answer, which is so told of every accepted answer.
+  void record_condition_answer(Text condition, std::string_view answer) override;
   // Shows the dialogue so far, then reads the user's line.
   std::optional<std::string> read_line() override;
   bool pauses_for_why() const override { return false; }
@@ -61,18 +66,28 @@ class BatchConsole : public PlainConsole {
   const std::vector<GivenAnswer>& answers_given() const { return given_; }
 
  private:
+  // The answers of one of the file's subjects, and how far its questions
+  // have taken them.
+  struct Cursor {
+    const PreparedAnswer* answers;
+    std::uint32_t count;
+    // 0 while never asked, else one more than the answers taken.
+    std::uint32_t asked = 0;
+  };
+  // The next answer of the subject named as the console was told it.
+  std::optional<std::string> prepared(AnswerSubject asked, std::string_view subject);
+
   const AnswersFile& answers_;
   std::ostream& dialogue_;
-  std::ostringstream pending_;
+  // What was written since the last question was answered or asked.
+  std::string pending_;
   std::string last_subject_;
   // A formula variable and a condition whose text is "$" and the variable's
   // name have the same subject; the variable's prompt tells them apart.
   bool asking_variable_ = false;
   std::optional<AnswerSubject> typed_subject_;  // a question put to the user
   bool left_with_escape_ = false;               // the file's answer was a line left with Esc
-  // By the file's subjects in their order: 0 while never asked, else one
-  // more than the answers taken.
-  std::vector<std::uint32_t> asked_;
+  std::vector<Cursor> cursors_;                 // by the file's subjects in their order
   std::unordered_set<AnswerSubject, AnswerSubjectHash> asked_outside_file_;
   std::vector<std::pair<std::string, std::string>> used_;
   std::vector<GivenAnswer> given_;

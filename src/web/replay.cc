@@ -49,7 +49,12 @@ class ReplayConsole : private detail::CaptureStreams, public BatchConsole {
     replay_.subjects_asked.emplace(subject);
     return BatchConsole::prepared_answer(subject);
   }
+  std::optional<std::string> prepared_condition_answer(Text condition) override {
+    replay_.subjects_asked.emplace(condition);
+    return BatchConsole::prepared_condition_answer(condition);
+  }
 
+  // The batch console tells an answer about a condition here too.
   void record_answer(std::string_view subject, std::string_view answer) override {
     BatchConsole::record_answer(subject, answer);
     if (is_formula_variable(kb_, subject)) return;
