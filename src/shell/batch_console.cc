@@ -35,16 +35,11 @@ bool warned_before(const SubjectEntry* left, const SubjectEntry* right) {
 // The plain console's own output is never written to: the batch console
 // keeps what is written itself, and its input is read without echo.
 BatchConsole::BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue)
-    : PlainConsole(input, dialogue, false), answers_(answers), dialogue_(dialogue) {
-  cursors_.reserve(answers.answers.size());
-  for (const SubjectEntry& entry : answers.answers)
-    cursors_.push_back({entry.second.data(), static_cast<std::uint32_t>(entry.second.size())});
-}
+    : PlainConsole(input, dialogue, false), dialogue_(dialogue), cursors_(answers.answers) {}
 
 bool BatchConsole::was_asked(const AnswerSubject& subject) const {
-  const auto found = answers_.answers.find(subject);
-  if (found == answers_.answers.end()) return asked_outside_file_.contains(subject);
-  return cursors_[found - answers_.answers.begin()].asked != 0;
+  if (const AnswerCursor* cursor = cursors_.find(subject)) return cursor->asked != 0;
+  return asked_outside_file_.contains(subject);
 }
 
 void BatchConsole::write_text(std::string_view text) {
@@ -72,19 +67,18 @@ std::optional<std::string> BatchConsole::prepared_condition_answer(Text conditio
 std::optional<std::string> BatchConsole::prepared(AnswerSubject asked, std::string_view subject) {
   asking_variable_ = false;
   last_subject_ = subject;
-  const auto found = answers_.answers.find(asked);
-  if (found == answers_.answers.end()) {
+  AnswerCursor* const cursor = cursors_.find(asked);
+  if (!cursor) {
     asked_outside_file_.insert(asked);
     typed_subject_ = asked;
     return std::nullopt;
   }
-  Cursor& cursor = cursors_[found - answers_.answers.begin()];
-  if (cursor.asked == 0) cursor.asked = 1;
+  if (cursor->asked == 0) cursor->asked = 1;
   // An accepted answer is never asked for again, so a question that has had
   // all its answers refused the last one.
-  if (cursor.asked - 1 == cursor.count)
-    throw RefusedAnswer{std::string(subject), cursor.answers[cursor.count - 1]};
-  const std::string& answer = cursor.answers[cursor.asked++ - 1].answer;
+  if (cursor->asked - 1 == cursor->count)
+    throw RefusedAnswer{std::string(subject), cursor->answers[cursor->count - 1]};
+  const std::string& answer = cursor->answers[cursor->asked++ - 1].answer;
   given_.push_back({asked, answer});
   pending_.clear();
   if (answer.find(escape_character) == std::string::npos) return answer;
@@ -123,8 +117,11 @@ std::optional<std::string> BatchConsole::read_line() {
 
 UnaskedSubjects unasked_subjects(const AnswersFile& answers, const BatchConsole& console) {
   UnaskedSubjects unasked;
-  for (const SubjectEntry& entry : answers.answers)
-    if (!entry.second.empty() && !console.was_asked(entry.first)) unasked.push_back(&entry);
+  const std::vector<bool> asked = console.file_subjects_asked();
+  for (std::size_t index = 0; index < asked.size(); ++index) {
+    const SubjectEntry& entry = answers.answers.begin()[index];
+    if (!entry.second.empty() && !asked[index]) unasked.push_back(&entry);
+  }
   // A file read in gives its subjects in line order already.
   if (!std::is_sorted(unasked.begin(), unasked.end(), warned_before))
     std::sort(unasked.begin(), unasked.end(), warned_before);

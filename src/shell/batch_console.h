@@ -14,6 +14,7 @@
 #include "screen/key_press.h"
 #include "screen/plain_console.h"
 #include "screen/terminal_io.h"
+#include "shell/answer_cursors.h"
 #include "shell/answers_file.h"
 
 namespace voq {
@@ -59,6 +60,8 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   const std::string& last_subject() const { return last_subject_; }
   // Whether a question about the subject was asked, answered or not.
   bool was_asked(const AnswerSubject& subject) const;
+  // The same for each of the file's subjects, in their order.
+  std::vector<bool> file_subjects_asked() const { return cursors_.asked(); }
   // Every accepted answer, in the order asked.
   const std::vector<std::pair<std::string, std::string>>& answers_used() const { return used_; }
   // Every answer given, refused ones and lines left with Esc included, in the
@@ -66,18 +69,9 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   const std::vector<GivenAnswer>& answers_given() const { return given_; }
 
  private:
-  // The answers of one of the file's subjects, and how far its questions
-  // have taken them.
-  struct Cursor {
-    const PreparedAnswer* answers;
-    std::uint32_t count;
-    // 0 while never asked, else one more than the answers taken.
-    std::uint32_t asked = 0;
-  };
   // The next answer of the subject named as the console was told it.
   std::optional<std::string> prepared(AnswerSubject asked, std::string_view subject);
 
-  const AnswersFile& answers_;
   std::ostream& dialogue_;
   // What was written since the last question was answered or asked.
   std::string pending_;
@@ -87,7 +81,7 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   bool asking_variable_ = false;
   std::optional<AnswerSubject> typed_subject_;  // a question put to the user
   bool left_with_escape_ = false;               // the file's answer was a line left with Esc
-  std::vector<Cursor> cursors_;                 // by the file's subjects in their order
+  AnswerCursors cursors_;
   std::unordered_set<AnswerSubject, AnswerSubjectHash> asked_outside_file_;
   std::vector<std::pair<std::string, std::string>> used_;
   std::vector<GivenAnswer> given_;
@@ -95,8 +89,9 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
 
 // Answers that no question asked about are most likely for a text that differs
 // from its condition's, so they are worth a word.
-// A line for every subject of the answers that no question of the finished
-// consultation asked about, in the order of the subjects' first lines:
+// A line for every subject of the answers (the console's own) that no
+// question of the finished consultation asked about, in the order of the
+// subjects' first lines:
 // PREFIX "warning: " FILE ", line " N ": no question asked about " SUBJECT and
 // a line feed. FILE is in code page 437 and every line comes out in UTF-8.
 std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,
@@ -105,7 +100,8 @@ std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& con
 // The same in two steps, for answers too many to hold their warnings whole:
 // the subjects no question asked about, in the order of their first lines,
 // while the console is there; then their warnings, written in pieces. The
-// subjects point into the answers, which must outlive them.
+// answers are the console's own; the subjects point into them, and they must
+// outlive the subjects.
 using UnaskedSubjects = std::vector<const SubjectAnswers::value_type*>;
 UnaskedSubjects unasked_subjects(const AnswersFile& answers, const BatchConsole& console);
 void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
