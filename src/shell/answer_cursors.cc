@@ -1,9 +1,34 @@
 // The cursors of an answers file's subjects, by their texts' ids.
 #include "shell/answer_cursors.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace voq {
+
+static_assert(sizeof(AnswerCursor) == 32, "two slots a cache line");
+
+AnswerCursor::AnswerCursor(const SubjectAnswers::value_type& entry, std::uint32_t place)
+    : answers_(entry.second.data()),
+      text_(entry.first.text),
+      entry_(place),
+      count_(static_cast<std::uint32_t>(entry.second.size())),
+      variable_(entry.first.variable) {
+  const std::string& first = entry.second.front().answer;
+  first_size_ = static_cast<std::uint8_t>(std::min(first.size(), held_size + 1));
+  if (first.size() <= held_size) first.copy(first_.data(), first.size());
+}
+
+std::string_view AnswerCursor::answer(std::uint32_t index) const {
+  if (index == 0 && first_size_ <= held_size) return {first_.data(), first_size_};
+  return answers_[index].answer;
+}
+
+std::optional<std::string_view> AnswerCursor::next_answer() {
+  if (asked_ == 0) asked_ = 1;
+  if (asked_ - 1 == count_) return std::nullopt;
+  return answer(asked_++ - 1);
+}
 
 AnswerCursors::AnswerCursors(const SubjectAnswers& answers) : subjects_(answers.size()) {
   std::size_t size = 16;
@@ -11,9 +36,8 @@ AnswerCursors::AnswerCursors(const SubjectAnswers& answers) : subjects_(answers.
   slots_.resize(size);
   for (auto entry = answers.begin(); entry != answers.end(); ++entry) {
     if (entry->second.empty()) continue;
-    slots_[slot_of(entry->first)] = {
-        entry->first, static_cast<std::uint32_t>(entry - answers.begin()),
-        static_cast<std::uint32_t>(entry->second.size()), 0, entry->second.data()};
+    slots_[slot_of(entry->first)] =
+        AnswerCursor(*entry, static_cast<std::uint32_t>(entry - answers.begin()));
   }
 }
 
@@ -22,13 +46,13 @@ std::size_t AnswerCursors::slot_of(const AnswerSubject& subject) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = subject.text.id() & mask;; slot = (slot + 1) & mask) {
     const AnswerCursor& held = slots_[slot];
-    if (!held.answers || held.subject == subject) return slot;
+    if (!held.holds_subject() || held.subject() == subject) return slot;
   }
 }
 
 const AnswerCursor* AnswerCursors::find(const AnswerSubject& subject) const {
   const AnswerCursor& cursor = slots_[slot_of(subject)];
-  return cursor.answers ? &cursor : nullptr;
+  return cursor.holds_subject() ? &cursor : nullptr;
 }
 
 AnswerCursor* AnswerCursors::find(const AnswerSubject& subject) {
@@ -38,7 +62,7 @@ AnswerCursor* AnswerCursors::find(const AnswerSubject& subject) {
 std::vector<bool> AnswerCursors::asked() const {
   std::vector<bool> asked(subjects_, false);
   for (const AnswerCursor& cursor : slots_)
-    if (cursor.answers && cursor.asked != 0) asked[cursor.entry] = true;
+    if (cursor.holds_subject() && cursor.was_asked()) asked[cursor.entry()] = true;
   return asked;
 }
 

@@ -5,20 +5,47 @@
 // the rule set were interned, so one question after another finds its slot
 // next to the last one's instead of somewhere in the file's order.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "shell/answers_file.h"
 
 namespace voq {
 
-struct AnswerCursor {
-  AnswerSubject subject;
-  std::uint32_t entry = 0;  // the subject's place among the file's subjects
-  std::uint32_t count = 0;  // of its answers
-  // 0 while never asked, else one more than the answers taken.
-  std::uint32_t asked = 0;
-  const PreparedAnswer* answers = nullptr;
+class AnswerCursor {
+ public:
+  AnswerCursor() = default;
+  AnswerCursor(const SubjectAnswers::value_type& entry, std::uint32_t place);
+
+  // False in an empty slot.
+  bool holds_subject() const { return answers_ != nullptr; }
+  AnswerSubject subject() const { return {variable_, text_}; }
+  std::uint32_t entry() const { return entry_; }
+  bool was_asked() const { return asked_ != 0; }
+  // Marks the subject asked and takes its next answer, whose characters stay
+  // while the answers do; empty when every answer has been taken.
+  std::optional<std::string_view> next_answer();
+  const PreparedAnswer& last_answer() const { return answers_[count_ - 1]; }
+
+ private:
+  std::string_view answer(std::uint32_t index) const;
+
+  // The first answer held here when it is this short, so that the first
+  // asking, mostly the only one, reads nothing beyond the slot.
+  static constexpr std::size_t held_size = 6;
+
+  const PreparedAnswer* answers_ = nullptr;
+  Text text_;
+  std::uint32_t entry_ = 0;  // the subject's place among the file's subjects
+  std::uint32_t count_ = 0;  // of its answers
+  std::uint32_t asked_ = 0;  // 0 while never asked, else one more than the answers taken
+  bool variable_ = false;
+  std::uint8_t first_size_ = 0;  // above held_size when the first answer is not held
+  std::array<char, held_size> first_{};
 };
 
 class AnswerCursors {
@@ -39,7 +66,8 @@ class AnswerCursors {
 
   std::size_t subjects_ = 0;
   // Open addressing by linear probing on the id, a power of two of slots,
-  // at most two thirds used; a slot without answers is empty.
+  // at most two thirds used; a slot without answers is empty. Two slots
+  // fill a cache line.
   std::vector<AnswerCursor> slots_;
 };
 

@@ -38,7 +38,7 @@ BatchConsole::BatchConsole(const AnswersFile& answers, std::istream& input, std:
     : PlainConsole(input, dialogue, false), dialogue_(dialogue), cursors_(answers.answers) {}
 
 bool BatchConsole::was_asked(const AnswerSubject& subject) const {
-  if (const AnswerCursor* cursor = cursors_.find(subject)) return cursor->asked != 0;
+  if (const AnswerCursor* cursor = cursors_.find(subject)) return cursor->was_asked();
   return asked_outside_file_.contains(subject);
 }
 
@@ -73,15 +73,13 @@ std::optional<std::string> BatchConsole::prepared(AnswerSubject asked, std::stri
     typed_subject_ = asked;
     return std::nullopt;
   }
-  if (cursor->asked == 0) cursor->asked = 1;
+  const std::optional<std::string_view> answer = cursor->next_answer();
   // An accepted answer is never asked for again, so a question that has had
   // all its answers refused the last one.
-  if (cursor->asked - 1 == cursor->count)
-    throw RefusedAnswer{std::string(subject), cursor->answers[cursor->count - 1]};
-  const std::string& answer = cursor->answers[cursor->asked++ - 1].answer;
-  given_.push_back({asked, answer});
+  if (!answer) throw RefusedAnswer{std::string(subject), cursor->last_answer()};
+  given_.push_back({asked, std::string(*answer)});
   pending_.clear();
-  if (answer.find(escape_character) == std::string::npos) return answer;
+  if (answer->find(escape_character) == std::string::npos) return std::string(*answer);
   left_with_escape_ = true;
   return std::nullopt;
 }
