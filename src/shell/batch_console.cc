@@ -22,6 +22,12 @@ void append_number(std::string& out, int number) {
 
 using SubjectEntry = SubjectAnswers::value_type;
 
+// Whether the console names the subject so: console_subject, without making it.
+bool names(const AnswerSubject& subject, std::string_view name) {
+  if (!subject.variable) return name == subject.text;
+  return name.starts_with('$') && name.substr(1) == subject.text;
+}
+
 // By first line, then by subject as the console names it.
 bool warned_before(const SubjectEntry* left, const SubjectEntry* right) {
   const int left_line = left->second.front().line;
@@ -87,7 +93,26 @@ std::optional<std::string> BatchConsole::prepared(AnswerSubject asked, std::stri
 void BatchConsole::record_answer(std::string_view subject, std::string_view answer) {
   // What the accepted question wrote is done with; only an open question shows.
   pending_.clear();
-  used_.emplace_back(subject, answer);
+  if (!given_.empty() && given_.back().answer == answer && names(given_.back().subject, subject)) {
+    used_.push_back(static_cast<std::uint32_t>(given_.size() - 1));
+    return;
+  }
+  used_.push_back(told_mark | static_cast<std::uint32_t>(told_.size()));
+  told_.emplace_back(subject, answer);
+}
+
+std::vector<std::pair<std::string, std::string>> BatchConsole::answers_used() const {
+  std::vector<std::pair<std::string, std::string>> used;
+  used.reserve(used_.size());
+  for (const std::uint32_t place : used_) {
+    if (place & told_mark) {
+      used.push_back(told_[place & ~told_mark]);
+    } else {
+      const GivenAnswer& given = given_[place];
+      used.emplace_back(console_subject(given.subject), given.answer);
+    }
+  }
+  return used;
 }
 
 void BatchConsole::record_condition_answer(Text condition, std::string_view answer) {

@@ -63,7 +63,7 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   // The same for each of the file's subjects, in their order.
   std::vector<bool> file_subjects_asked() const { return cursors_.asked(); }
   // Every accepted answer, in the order asked.
-  const std::vector<std::pair<std::string, std::string>>& answers_used() const { return used_; }
+  std::vector<std::pair<std::string, std::string>> answers_used() const;
   // Every answer given, refused ones and lines left with Esc included, in the
   // order given: read as an answers file, it gives the same consultation.
   const std::vector<GivenAnswer>& answers_given() const { return given_; }
@@ -83,8 +83,13 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   bool left_with_escape_ = false;               // the file's answer was a line left with Esc
   AnswerCursors cursors_;
   std::unordered_set<AnswerSubject, AnswerSubjectHash> asked_outside_file_;
-  std::vector<std::pair<std::string, std::string>> used_;
   std::vector<GivenAnswer> given_;
+  // An accepted answer is the one given last, and is then kept as its place
+  // among those given; one the console is told of otherwise is kept whole,
+  // its place in told_ marked with told_mark.
+  static constexpr std::uint32_t told_mark = std::uint32_t{1} << 31;
+  std::vector<std::uint32_t> used_;
+  std::vector<std::pair<std::string, std::string>> told_;
 };
 
 // Answers that no question asked about are most likely for a text that differs

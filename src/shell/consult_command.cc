@@ -39,7 +39,6 @@ namespace {
 struct Outcome {
   int status = consult_succeeded;
   std::string message;  // why the consultation did not end normally
-  std::vector<ResultLine> results;
   std::vector<std::pair<std::string, std::string>> answers_used;
   std::vector<GivenAnswer> answers_given;
   UnaskedSubjects unasked;                        // of the answers, which outlive the outcome
@@ -139,7 +138,8 @@ std::string refused_message(const std::string& answers_file, const RefusedAnswer
 
 // Runs the consultation as the shell's Run does, without its screens.
 void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers,
-             const std::string& answers_file) {
+             const ConsultOptions& options) {
+  const std::string& answers_file = options.answers_file;
   EvaluationObserver* observer = outcome.explanation ? &*outcome.explanation : nullptr;
   const ConsultationEnd end = consult_prepared(*outcome.kb, console, observer);
   using Reason = ConsultationEnd::Reason;
@@ -154,11 +154,10 @@ void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers
     outcome.status = consult_unanswered;
     outcome.message = "no answer for the question about " + end.subject;
   }
-  outcome.answers_used = console.answers_used();
-  outcome.answers_given = console.answers_given();
+  // Only the document and the record show them.
+  if (options.json) outcome.answers_used = console.answers_used();
+  if (!options.record_file.empty()) outcome.answers_given = console.answers_given();
   if (outcome.status == consult_succeeded) outcome.unasked = unasked_subjects(answers, console);
-  for (const Danswer& answer : outcome.kb->danswer.each())
-    outcome.results.push_back({answer.hypothesis, answer.certainty});
 }
 
 Outcome run_consultation_from(const ConsultOptions& options, const Inputs& inputs, std::istream& in,
@@ -172,7 +171,7 @@ Outcome run_consultation_from(const ConsultOptions& options, const Inputs& input
   }
   BatchConsole console(inputs.answers, in, dialogue);
   if (options.explain) outcome.explanation.emplace();
-  consult(outcome, console, inputs.answers, options.answers_file);
+  consult(outcome, console, inputs.answers, options);
   return outcome;
 }
 
@@ -254,6 +253,28 @@ void write_lines(std::ostream& out, const std::vector<std::string>& lines) {
   out << text;
 }
 
+// The results in danswer order.
+std::vector<ResultLine> results_of(const KnowledgeBase& kb) {
+  std::vector<ResultLine> results;
+  for (const Danswer& answer : kb.danswer.each())
+    results.push_back({answer.hypothesis, answer.certainty});
+  return results;
+}
+
+// The result lines in UTF-8, in blocks: a large rule set has hundreds of
+// thousands of hypotheses.
+void write_results(std::ostream& out, const KnowledgeBase& kb) {
+  constexpr std::size_t block = 1 << 16;
+  std::string text;
+  for (const Danswer& answer : kb.danswer.each()) {
+    append_result_line(text, answer.hypothesis, answer.certainty);
+    if (text.size() < block) continue;
+    out << cp437_to_utf8(text);
+    text.clear();
+  }
+  out << cp437_to_utf8(text);
+}
+
 // One hypothesis at a time: the explanation of a large consultation is far
 // larger than its rule set.
 void write_explanation(std::ostream& out, const std::vector<NodeExplanation>& explanations) {
@@ -269,13 +290,13 @@ void write_explanation(std::ostream& out, const std::vector<NodeExplanation>& ex
 int print_outcome(const ConsultOptions& options, const Outcome& outcome, const Inputs& inputs,
                   std::ostream& out) {
   std::optional<std::vector<std::string>> differences;
-  if (inputs.expected) differences = result_differences(*inputs.expected, outcome.results);
+  if (inputs.expected) differences = result_differences(*inputs.expected, results_of(*outcome.kb));
   if (options.json)
     write_json_document(out, outcome, differences ? &*differences : nullptr);
   else if (differences)
     write_lines(out, *differences);
   else
-    out << cp437_to_utf8(result_lines(outcome.results));
+    write_results(out, *outcome.kb);
   if (outcome.explanation && !options.json)
     write_explanation(out, outcome.explanation->explanations());
   return differences && !differences->empty() ? consult_differs : consult_succeeded;

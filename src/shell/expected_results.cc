@@ -11,14 +11,24 @@ namespace voq {
 namespace {
 
 std::string line_of(const ResultLine& result) {
-  return result.hypothesis + '\t' + number_text(result.certainty);
+  std::string line = result.hypothesis + '\t';
+  append_number_text(line, result.certainty);
+  return line;
 }
 
 }  // namespace
 
+void append_result_line(std::string& out, std::string_view hypothesis, double certainty) {
+  out += hypothesis;
+  out += '\t';
+  append_number_text(out, certainty);
+  out += '\n';
+}
+
 std::string result_lines(const std::vector<ResultLine>& results) {
   std::string out;
-  for (const ResultLine& result : results) out += line_of(result) + '\n';
+  for (const ResultLine& result : results)
+    append_result_line(out, result.hypothesis, result.certainty);
   return out;
 }
 

@@ -15,6 +15,8 @@ struct ResultLine {
 
 // The lines, the certainty written as the system writes reals.
 std::string result_lines(const std::vector<ResultLine>& results);
+// Appends one of those lines, its line feed included.
+void append_result_line(std::string& out, std::string_view hypothesis, double certainty);
 
 // Reads expected lines; blank lines and lines beginning with "#" are ignored.
 // On a malformed line delivers the message naming the line instead.

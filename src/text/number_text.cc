@@ -1,8 +1,9 @@
 // Names and reals as voq shows, stores and re-reads them.
 #include "text/number_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "text/cp437_letters.h"
@@ -38,39 +39,59 @@ bool is_number_syntax(std::string_view text) {
   return position == text.size();
 }
 
-// The eleven significant digits (trailing zeros dropped) and the decimal
-// exponent of the first of them, after rounding.
+// The eleven significant digits (trailing zeros dropped, at least one) and
+// the decimal exponent of the first of them, after rounding as printf's
+// "%.10e" rounds: to_chars in the scientific form with a precision is
+// exactly that.
 struct Decimal {
-  std::string digits;
+  char digits[significant_digits];
+  std::size_t count;
   int exponent;
 };
 
 Decimal rounded_decimal(double magnitude) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", significant_digits - 1, magnitude);
-  const std::string_view text(buffer);
-  const std::size_t e = text.find('e');
-  std::string digits;
-  for (char character : text.substr(0, e))
-    if (is_digit(character)) digits += character;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  return {digits, std::atoi(buffer + e + 1)};
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                 std::chars_format::scientific, significant_digits - 1)
+                       .ptr;
+  // d.ddddddddddE[+-]x..
+  Decimal decimal{};
+  decimal.digits[0] = buffer[0];
+  std::copy(buffer + 2, buffer + 1 + significant_digits, decimal.digits + 1);
+  decimal.count = significant_digits;
+  while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+  std::from_chars(buffer + 2 + significant_digits + (buffer[2 + significant_digits] == '+'), end,
+                  decimal.exponent);
+  return decimal;
 }
 
-std::string fixed_form(const Decimal& decimal) {
-  if (decimal.exponent < 0) return "0." + std::string(-decimal.exponent - 1, '0') + decimal.digits;
-  const std::size_t integer_length = decimal.exponent + 1;
-  std::string digits = decimal.digits;
-  if (digits.size() <= integer_length)
-    return digits + std::string(integer_length - digits.size(), '0');
-  return digits.substr(0, integer_length) + "." + digits.substr(integer_length);
+// Writes the forms at out, returning the end.
+char* fixed_form(const Decimal& decimal, char* out) {
+  if (decimal.exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -decimal.exponent - 1, '0');
+    return std::copy_n(decimal.digits, decimal.count, out);
+  }
+  const auto integer_length = static_cast<std::size_t>(decimal.exponent) + 1;
+  if (decimal.count <= integer_length) {
+    out = std::copy_n(decimal.digits, decimal.count, out);
+    return std::fill_n(out, integer_length - decimal.count, '0');
+  }
+  out = std::copy_n(decimal.digits, integer_length, out);
+  *out++ = '.';
+  return std::copy(decimal.digits + integer_length, decimal.digits + decimal.count, out);
 }
 
-std::string exponent_form(const Decimal& decimal) {
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", decimal.exponent < 0 ? '-' : '+',
-                std::abs(decimal.exponent));
-  return decimal.digits.substr(0, 1) + "." + decimal.digits.substr(1) + exponent;
+char* exponent_form(const Decimal& decimal, char* out) {
+  *out++ = decimal.digits[0];
+  *out++ = '.';
+  out = std::copy(decimal.digits + 1, decimal.digits + decimal.count, out);
+  *out++ = 'E';
+  *out++ = decimal.exponent < 0 ? '-' : '+';
+  const int exponent = std::abs(decimal.exponent);
+  if (exponent < 10) *out++ = '0';
+  return std::to_chars(out, out + 4, exponent).ptr;
 }
 
 }  // namespace
@@ -84,23 +105,47 @@ bool is_name_text(std::string_view text) {
   return true;
 }
 
+// The numbers' texts are read in the C locale, whose decimal point the
+// program never changes. from_chars reads a number that fits as strtod
+// does; strtod gives one beyond the range of reals its infinity or zero.
 std::optional<double> number_value(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return std::nullopt;
   const std::size_t end = text.find_last_not_of(' ') + 1;
-  const std::string number(text.substr(start, end - start));
+  const std::string_view number = text.substr(start, end - start);
   if (!is_number_syntax(number)) return std::nullopt;
-  return std::strtod(number.c_str(), nullptr);
+  double value = 0;
+  const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (read.ec == std::errc{} && read.ptr == number.data() + number.size()) return value;
+  return std::strtod(std::string(number).c_str(), nullptr);
 }
 
 std::string number_text(double value) {
-  if (value == 0) return "0";
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  std::string text;
+  append_number_text(text, value);
+  return text;
+}
+
+void append_number_text(std::string& out, double value) {
+  if (value == 0) {
+    out += '0';
+    return;
+  }
+  if (std::isnan(value)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-INF" : "INF";
+    return;
+  }
   const Decimal decimal = rounded_decimal(std::fabs(value));
   const bool fixed = decimal.exponent >= -10 && decimal.exponent <= 8;
-  const std::string magnitude = fixed ? fixed_form(decimal) : exponent_form(decimal);
-  return value < 0 ? "-" + magnitude : magnitude;
+  char buffer[32];
+  char* end = buffer;
+  if (value < 0) *end++ = '-';
+  end = fixed ? fixed_form(decimal, end) : exponent_form(decimal, end);
+  out.append(buffer, end);
 }
 
 }  // namespace voq

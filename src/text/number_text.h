@@ -15,5 +15,7 @@ std::optional<double> number_value(std::string_view text);
 // The single text form of a real: screen, listing, rule file and formulas.
 // Eleven significant digits; never fails.
 std::string number_text(double value);
+// The same, appended to out.
+void append_number_text(std::string& out, double value);
 
 }  // namespace voq
