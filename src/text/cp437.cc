@@ -1,6 +1,7 @@
 // Code page 437 <-> Unicode, by one table and its reverse.
 #include "text/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <unordered_map>
@@ -111,13 +112,15 @@ std::string cp437_to_utf8(std::string_view cp437_text) {
   return out;
 }
 
+// The bytes below 128 are the same in both, and go over a run at a time.
 void append_cp437_as_utf8(std::string& out, std::string_view cp437_text) {
-  for (const char byte : cp437_text) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (code < 128)
-      out += byte;
-    else
-      append_utf8(out, glyphs[code]);
+  const auto is_high = [](char byte) { return static_cast<unsigned char>(byte) >= 128; };
+  for (auto run = cp437_text.begin(); run != cp437_text.end();) {
+    const auto high = std::find_if(run, cp437_text.end(), is_high);
+    out.append(run, high);
+    if (high == cp437_text.end()) break;
+    append_utf8(out, glyphs[static_cast<unsigned char>(*high)]);
+    run = high + 1;
   }
 }
 
