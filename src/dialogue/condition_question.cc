@@ -11,14 +11,17 @@
 namespace voq {
 namespace {
 
-void show_question(Console& console, std::string_view condition) {
+void show_question(Console& console, ConditionAnswers* keeper, Text condition) {
   console.new_line();
   console.clear_window();
   console.write_text("For this condition:");
   console.new_line();
   console.new_line();
   console.write_text("    ");
-  console.write_text(condition);
+  if (keeper)
+    keeper->write_condition(condition);
+  else
+    console.write_text(condition);
   console.new_line();
   console.new_line();
   console.write_text("Type y(yes), n(no), or w(why),");
@@ -68,7 +71,7 @@ void show_why_or_continue(Console& console) {
 double ask_condition(KnowledgeBase& kb, Console& console, Text condition) {
   auto* const keeper = dynamic_cast<ConditionAnswers*>(&console);
   for (;;) {
-    show_question(console, condition);
+    show_question(console, keeper, condition);
     const auto answer = keeper ? take_answer(console, keeper->prepared_condition_answer(condition))
                                : read_answer(console, condition);
     if (!answer) continue;

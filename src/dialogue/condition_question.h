@@ -15,11 +15,13 @@ namespace voq {
 
 // A console that keeps its prepared answers by condition: a question about a
 // condition names the condition to it by its Text, which spares the console
-// finding the Text of the condition's characters again. Each call answers and
-// records exactly as the console's prepared_answer and record_answer of the
-// condition's characters would.
+// finding the Text of the condition's characters again, and reading them at
+// all while no one is shown them. Each call writes, answers and records
+// exactly as the console's write_text, prepared_answer and record_answer of
+// the condition's characters would.
 class ConditionAnswers {
  public:
+  virtual void write_condition(Text condition) = 0;
   virtual std::optional<std::string> prepared_condition_answer(Text condition) = 0;
   virtual void record_condition_answer(Text condition, std::string_view answer) = 0;
 

@@ -57,9 +57,33 @@ void BatchConsole::new_line() {
   pending_ += '\n';
 }
 
+// The question about the condition follows at once, so a condition whose
+// text is the variables' prompt needs no looking at: whatever the prompt
+// marked, that question leaves unmarked.
+void BatchConsole::write_condition(Text condition) {
+  pending_conditions_.emplace_back(pending_.size(), condition);
+}
+
+void BatchConsole::clear_pending() {
+  pending_.clear();
+  pending_conditions_.clear();
+}
+
+std::string BatchConsole::pending_text() const {
+  std::string text;
+  std::size_t written = 0;
+  for (const auto& [place, condition] : pending_conditions_) {
+    text.append(pending_, written, place - written);
+    text += condition;
+    written = place;
+  }
+  text.append(pending_, written);
+  return text;
+}
+
 std::optional<std::string> BatchConsole::prepared_answer(std::string_view subject) {
   const bool variable = asking_variable_ && subject.starts_with('$');
-  return prepared({variable, Text(variable ? subject.substr(1) : subject)}, subject);
+  return prepared({variable, Text(variable ? subject.substr(1) : subject)});
 }
 
 // A condition whose text begins with "$" is named as a variable is, and the
@@ -67,12 +91,12 @@ std::optional<std::string> BatchConsole::prepared_answer(std::string_view subjec
 std::optional<std::string> BatchConsole::prepared_condition_answer(Text condition) {
   if (asking_variable_ && condition.view().starts_with('$'))
     return BatchConsole::prepared_answer(condition);
-  return prepared({false, condition}, condition);
+  return prepared({false, condition});
 }
 
-std::optional<std::string> BatchConsole::prepared(AnswerSubject asked, std::string_view subject) {
+std::optional<std::string> BatchConsole::prepared(AnswerSubject asked) {
   asking_variable_ = false;
-  last_subject_ = subject;
+  last_asked_ = asked;
   AnswerCursor* const cursor = cursors_.find(asked);
   if (!cursor) {
     asked_outside_file_.insert(asked);
@@ -82,23 +106,33 @@ std::optional<std::string> BatchConsole::prepared(AnswerSubject asked, std::stri
   const std::optional<std::string_view> answer = cursor->next_answer();
   // An accepted answer is never asked for again, so a question that has had
   // all its answers refused the last one.
-  if (!answer) throw RefusedAnswer{std::string(subject), cursor->last_answer()};
+  if (!answer) throw RefusedAnswer{console_subject(asked), cursor->last_answer()};
   given_.push_back({asked, std::string(*answer)});
-  pending_.clear();
+  clear_pending();
   if (answer->find(escape_character) == std::string::npos) return std::string(*answer);
   left_with_escape_ = true;
   return std::nullopt;
 }
 
 void BatchConsole::record_answer(std::string_view subject, std::string_view answer) {
+  if (!given_.empty() && given_.back().answer == answer && names(given_.back().subject, subject))
+    return use_last_given();
   // What the accepted question wrote is done with; only an open question shows.
-  pending_.clear();
-  if (!given_.empty() && given_.back().answer == answer && names(given_.back().subject, subject)) {
-    used_.push_back(static_cast<std::uint32_t>(given_.size() - 1));
-    return;
-  }
+  clear_pending();
   used_.push_back(told_mark | static_cast<std::uint32_t>(told_.size()));
   told_.emplace_back(subject, answer);
+}
+
+void BatchConsole::record_condition_answer(Text condition, std::string_view answer) {
+  if (!given_.empty() && given_.back().subject == AnswerSubject{false, condition} &&
+      given_.back().answer == answer)
+    return use_last_given();
+  record_answer(condition, answer);
+}
+
+void BatchConsole::use_last_given() {
+  clear_pending();
+  used_.push_back(static_cast<std::uint32_t>(given_.size() - 1));
 }
 
 std::vector<std::pair<std::string, std::string>> BatchConsole::answers_used() const {
@@ -115,10 +149,6 @@ std::vector<std::pair<std::string, std::string>> BatchConsole::answers_used() co
   return used;
 }
 
-void BatchConsole::record_condition_answer(Text condition, std::string_view answer) {
-  record_answer(condition, answer);
-}
-
 // The terminal is UTF-8 both ways: the dialogue goes out converted, and a
 // typed character that code page 437 lacks comes in as "?", which no answer
 // is, so the question is asked again instead of taking what is left.
@@ -127,8 +157,8 @@ std::optional<std::string> BatchConsole::read_line() {
     left_with_escape_ = false;
     return std::nullopt;
   }
-  dialogue_ << cp437_to_utf8(pending_) << std::flush;
-  pending_.clear();
+  dialogue_ << cp437_to_utf8(pending_text()) << std::flush;
+  clear_pending();
   auto line = PlainConsole::read_line();
   if (line) line = decode_text_for_viewing(std::move(*line));
   if (typed_subject_) {

@@ -44,10 +44,10 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
 
   void write_text(std::string_view text) override;
   void new_line() override;
+  void write_condition(Text condition) override;
   std::optional<std::string> prepared_answer(std::string_view subject) override;
   void record_answer(std::string_view subject, std::string_view answer) override;
   std::optional<std::string> prepared_condition_answer(Text condition) override;
-  // Through record_answer, which is so told of every accepted answer.
   void record_condition_answer(Text condition, std::string_view answer) override;
   // Shows the dialogue so far, then reads the user's line.
   std::optional<std::string> read_line() override;
@@ -57,7 +57,7 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
 
   // The subject of the question asked last: the one left unanswered when the
   // input ends.
-  const std::string& last_subject() const { return last_subject_; }
+  std::string last_subject() const { return console_subject(last_asked_); }
   // Whether a question about the subject was asked, answered or not.
   bool was_asked(const AnswerSubject& subject) const;
   // The same for each of the file's subjects, in their order.
@@ -69,13 +69,18 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   const std::vector<GivenAnswer>& answers_given() const { return given_; }
 
  private:
-  // The next answer of the subject named as the console was told it.
-  std::optional<std::string> prepared(AnswerSubject asked, std::string_view subject);
+  std::optional<std::string> prepared(AnswerSubject asked);
+  void use_last_given();
+  void clear_pending();
+  std::string pending_text() const;
 
   std::ostream& dialogue_;
-  // What was written since the last question was answered or asked.
+  // What was written since the last question was answered or asked: the
+  // characters, and the conditions written by their Texts, each with the
+  // place among the characters where it stands.
   std::string pending_;
-  std::string last_subject_;
+  std::vector<std::pair<std::size_t, Text>> pending_conditions_;
+  AnswerSubject last_asked_;
   // A formula variable and a condition whose text is "$" and the variable's
   // name have the same subject; the variable's prompt tells them apart.
   bool asking_variable_ = false;

@@ -49,12 +49,16 @@ class ReplayConsole : private detail::CaptureStreams, public BatchConsole {
     replay_.subjects_asked.emplace(subject);
     return BatchConsole::prepared_answer(subject);
   }
+  // A condition's question comes here as any other.
+  void write_condition(Text condition) override { write_text(condition); }
   std::optional<std::string> prepared_condition_answer(Text condition) override {
     replay_.subjects_asked.emplace(condition);
     return BatchConsole::prepared_condition_answer(condition);
   }
+  void record_condition_answer(Text condition, std::string_view answer) override {
+    record_answer(condition, answer);
+  }
 
-  // The batch console tells an answer about a condition here too.
   void record_answer(std::string_view subject, std::string_view answer) override {
     BatchConsole::record_answer(subject, answer);
     if (is_formula_variable(kb_, subject)) return;
