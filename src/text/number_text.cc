@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "text/cp437_letters.h"
 
@@ -41,28 +43,49 @@ bool is_number_syntax(std::string_view text) {
 
 // The eleven significant digits (trailing zeros dropped, at least one) and
 // the decimal exponent of the first of them, after rounding as printf's
-// "%.10e" rounds: to_chars in the scientific form with a precision is
-// exactly that.
+// "%.10e" rounds.
 struct Decimal {
   char digits[significant_digits];
   std::size_t count;
   int exponent;
 };
 
+// Reads to_chars' scientific form: a digit, "." and more digits unless there
+// are none, "e", the exponent. Empty when the digits are more than eleven.
+std::optional<Decimal> scientific_decimal(const char* text, const char* end) {
+  Decimal decimal{};
+  decimal.digits[0] = text[0];
+  decimal.count = 1;
+  const char* position = text + 1;
+  if (*position == '.') {
+    for (++position; *position != 'e'; ++position) {
+      if (decimal.count == significant_digits) return std::nullopt;
+      decimal.digits[decimal.count++] = *position;
+    }
+  }
+  while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+  ++position;  // the "e"
+  std::from_chars(position + (*position == '+'), end, decimal.exponent);
+  return decimal;
+}
+
+// The shortest digits that read back as a normal value, when they are
+// eleven or fewer, are its rounding to eleven: the value lies within half a
+// unit of its last bit of them, far less than half a unit of the eleventh
+// digit. (A subnormal value has too few bits for that.) Otherwise to_chars
+// rounds to the precision exactly as printf does.
 Decimal rounded_decimal(double magnitude) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                 std::chars_format::scientific, significant_digits - 1)
-                       .ptr;
-  // d.ddddddddddE[+-]x..
-  Decimal decimal{};
-  decimal.digits[0] = buffer[0];
-  std::copy(buffer + 2, buffer + 1 + significant_digits, decimal.digits + 1);
-  decimal.count = significant_digits;
-  while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
-  std::from_chars(buffer + 2 + significant_digits + (buffer[2 + significant_digits] == '+'), end,
-                  decimal.exponent);
-  return decimal;
+  const char* end = buffer;
+  if (magnitude >= std::numeric_limits<double>::min()) {
+    end =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+    if (const auto shortest = scientific_decimal(buffer, end)) return *shortest;
+  }
+  end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                      significant_digits - 1)
+            .ptr;
+  return *scientific_decimal(buffer, end);
 }
 
 // Writes the forms at out, returning the end.
