@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+#include "dialogue/condition_question.h"
+#include "kb/knowledge_base.h"
+
 namespace voq {
 namespace {
 
@@ -81,6 +84,50 @@ TEST(BatchConsole, GivesEachAskingTheNextAnswerAndRecordsEveryAnswerGiven) {
   EXPECT_EQ(given,
             (std::vector<std::string>{"\\$weight\ty", "$weight\tlots", "$weight\t70", "fever\tY",
                                       "fever\t\x1b", "cough\tmaybe", "cough\t\x1b", "cough\ty"}));
+}
+
+TEST_F(BatchConsoleTest, KeepsTheAnswersItIsToldOfBesideThoseItGave) {
+  ask(console, "fever");
+  console.record_answer("fever", "y");
+  console.record_answer("told", "0.5");
+  console.record_answer("fever", "yes");  // not the answer given
+  ask(console, "cough");
+  console.record_answer("cough", "n");
+  EXPECT_EQ(console.answers_used(),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"fever", "y"}, {"told", "0.5"}, {"fever", "yes"}, {"cough", "n"}}));
+}
+
+TEST(BatchConsole, TakesLongAnswersInTurnAndAsksTheUserWhatHasNone) {
+  AnswersFile answers = *read_answers("x\t0.333333\nx\t-0.25\n", "a").file;
+  answers.answers[{false, "nothing"}];  // a subject without answers
+  std::istringstream typed{"n\n"};
+  std::ostringstream dialogue;
+  BatchConsole console{answers, typed, dialogue};
+  EXPECT_EQ(ask(console, "x"), "0.333333");
+  EXPECT_EQ(ask(console, "x"), "-0.25");
+  EXPECT_THROW(ask(console, "x"), RefusedAnswer);
+  EXPECT_EQ(ask(console, "nothing"), "n");
+}
+
+// The consultation's own questions: one the file answers shows nothing; one
+// it leaves open is shown whole each time it is put to the user.
+TEST(BatchConsole, ShowsTheWholeQuestionAboutAConditionOnlyWhenTheUserIsAsked) {
+  const AnswersFile answers = *read_answers("it rains\t0.5\n", "a").file;
+  std::istringstream typed{"maybe\ny\n"};
+  std::ostringstream dialogue;
+  BatchConsole console{answers, typed, dialogue};
+  KnowledgeBase kb;
+  EXPECT_EQ(ask_condition(kb, console, "it rains"), 0.5);
+  EXPECT_EQ(dialogue.str(), "");
+  EXPECT_EQ(ask_condition(kb, console, "it snows"), 1.0);
+  const std::string question =
+      "\nFor this condition:\n\n    it snows\n\nType y(yes), n(no), or w(why),\n"
+      " or give a certainty (-1.0 to +1.0).\n\n";
+  EXPECT_EQ(dialogue.str(), question + question);
+  EXPECT_EQ(console.answers_used(), (std::vector<std::pair<std::string, std::string>>{
+                                        {"it rains", "0.5"}, {"it snows", "y"}}));
+  EXPECT_EQ(console.answers_given().size(), 3u);
 }
 
 TEST_F(BatchConsoleTest, TheEndOfTheInputLeavesTheQuestionNamed) {

@@ -52,6 +52,28 @@ TEST(NumberText, WritesElevenSignificantDigitsInFixedOrExponentForm) {
   for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.name;
 }
 
+// Values whose shortest digits are more or fewer than eleven, the tie of an
+// exact binary fraction, and subnormal values, whose shortest digits are too
+// few to be their rounding.
+TEST(NumberText, RoundsEveryValueToElevenDigitsAsTheDecimalExpansionGives) {
+  const struct {
+    double value;
+    std::string_view text;
+  } cases[] = {
+      {0.1 + 0.2, "0.3"},
+      {std::ldexp(1.0, -16), "0.000015258789062"},  // 1.52587890625e-05, a tie: to even
+      {123456789012.0, "1.2345678901E+11"},
+      {0.12345678905, "0.12345678905"},
+      {99999999999.5, "1.E+11"},
+      {1e21 / 3, "3.3333333333E+20"},
+      {std::numeric_limits<double>::min(), "2.2250738585E-308"},
+      {std::numeric_limits<double>::denorm_min(), "4.9406564584E-324"},
+      {2 * std::numeric_limits<double>::denorm_min(), "9.8813129168E-324"},
+      {-2 * std::numeric_limits<double>::denorm_min(), "-9.8813129168E-324"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
+}
+
 TEST(NumberValue, ReadsWhatUsersType) {
   const struct {
     std::string_view text;
@@ -72,6 +94,16 @@ TEST(NumberValue, ReadsWhatUsersType) {
   for (const auto& c : cases) EXPECT_EQ(number_value(c.text), c.value) << c.text;
   EXPECT_EQ(number_value("1e400"), std::numeric_limits<double>::infinity());
   EXPECT_TRUE(std::signbit(*number_value("-0")));
+}
+
+// Just past the largest real and around the smallest: what the nearest real
+// or the rounding to zero or infinity gives.
+TEST(NumberValue, ReadsTheEdgesOfTheRangeOfReals) {
+  EXPECT_EQ(number_value("1.7976931348623158e308"), std::numeric_limits<double>::max());
+  EXPECT_EQ(number_value("1.7976931348623159e308"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(number_value("-1.7976931348623159e308"), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(number_value("3e-324"), std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(number_value("2e-324"), 0.0);
 }
 
 TEST(NumberValue, RefusesAnythingElse) {
