@@ -34,7 +34,8 @@ void show_question(Console& console, std::string_view condition) {
 // number beyond the range of reals is refused: its certainty would be shown
 // and saved as a text that nothing reads back.
 std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
-                                       const std::string& answer) {
+                                       const std::string& answer,
+                                       const std::function<void()>& write_why_chain) {
   if (!is_name_text(answer)) {
     restore_why_chain(kb);
     const auto value = number_value(answer);
@@ -49,8 +50,22 @@ std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
     restore_why_chain(kb);
     return -1.0;
   }
-  if (answer == "w") why_step(kb, console);
+  if (answer == "w") {
+    if (write_why_chain) write_why_chain();
+    why_step(kb, console);
+  }
   return std::nullopt;
+}
+
+// The prepared answer, written as if typed, else a line read.
+std::optional<std::string> answer_line(Console& console, Text condition,
+                                       const std::function<void()>& write_why_chain) {
+  if (auto prepared = console.prepared_answer(condition)) {
+    console.write_text(*prepared);
+    return prepared;
+  }
+  if (write_why_chain) write_why_chain();
+  return console.read_line();
 }
 
 void show_why_or_continue(Console& console) {
@@ -65,12 +80,13 @@ void show_why_or_continue(Console& console) {
 
 }  // namespace
 
-double ask_condition(KnowledgeBase& kb, Console& console, Text condition) {
+double ask_condition(KnowledgeBase& kb, Console& console, Text condition,
+                     const std::function<void()>& write_why_chain) {
   for (;;) {
     show_question(console, condition);
-    const auto answer = read_answer(console, condition);
+    const auto answer = answer_line(console, condition, write_why_chain);
     if (!answer) continue;
-    const auto certainty = answer_certainty(kb, console, *answer);
+    const auto certainty = answer_certainty(kb, console, *answer, write_why_chain);
     if (!certainty) continue;
     console.record_answer(condition, *answer);
     kb.evidence.add_front(Evidence{condition, *certainty});

@@ -223,18 +223,30 @@ class GoalEvaluator {
     std::optional<double>& answer = network_.answer_of(evaluation.node);
     bool asked = false;
     if (!answer) {
-      write_chain();
-      answer = ask_condition(kb_, console_, Text::with_id(evaluation.node));
+      answer = ask(Text::with_id(evaluation.node));
       asked = true;
     }
     contributions_.push_back(*answer);
     if (observer_) observer_->terminal_answer(*answer, asked);
   }
 
+  // The question, with the why chain written before the console may show it
+  // or walk it, and when a read throws: the tables then stand as they would
+  // with every record written.
+  double ask(Text condition) {
+    try {
+      return ask_condition(kb_, console_, condition, [this] { write_chain(); });
+    } catch (...) {
+      write_chain();
+      throw;
+    }
+  }
+
   // The why chain is kept here and written to dbvoq and tdbvoq only when a
   // dialogue may show it or walk it: an implication that is put on and taken
   // off again with no dialogue between leaves both tables as they were, so
   // the tables hold what they would hold had every record gone in at once.
+  // A prepared answer is no such dialogue.
   void put_on_chain(const VoqRecord& record) { chain_.push_back(&record); }
 
   // Applications nest, so the record taken off is always the innermost one.
