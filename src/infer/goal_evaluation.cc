@@ -220,10 +220,11 @@ class GoalEvaluator {
   // One terminal contribution however many facts carry the text.
   void add_terminal_answer(NodeEvaluation& evaluation) {
     if (!network_.is_terminal(evaluation.node)) return;
-    std::optional<double>& answer = network_.answer_of(evaluation.node);
+    std::optional<double> answer = network_.answer_of(evaluation.node);
     bool asked = false;
     if (!answer) {
       answer = ask(Text::with_id(evaluation.node));
+      network_.keep_answer(evaluation.node, *answer);
       asked = true;
     }
     contributions_.push_back(*answer);

@@ -9,10 +9,6 @@
 namespace voq {
 namespace {
 
-std::size_t kind_count() {
-  return implication_kinds().size();
-}
-
 bool has_dummy_second_premise(const VoqRecord& fact) {
   return fact.polarity2 == dummy && fact.premise2 == dummy;
 }
@@ -24,14 +20,28 @@ bool needs_dummies(const VoqRecord& fact, const ImplicationKind& kind) {
   return kind.premises == 1 && !has_dummy_second_premise(fact);
 }
 
+// The items in the order of key_of, each key's items in their order; starts,
+// when given, becomes where each key's items begin, with the end after the
+// last key.
+template <class Item, class KeyOf>
+std::vector<Item> counting_sorted(const std::vector<Item>& items, std::size_t keys, KeyOf key_of,
+                                  std::vector<ImplicationNetwork::RuleId>* starts = nullptr) {
+  std::vector<ImplicationNetwork::RuleId> next(keys + 1, 0);
+  for (const Item& item : items) ++next[key_of(item) + 1];
+  for (std::size_t key = 1; key <= keys; ++key) next[key] += next[key - 1];
+  if (starts) *starts = next;
+  std::vector<Item> sorted(items.size());
+  for (const Item& item : items) sorted[next[key_of(item)]++] = item;
+  return sorted;
+}
+
 }  // namespace
 
 std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNetwork::rules_of(
     NodeId node) {
   compile();
-  const std::size_t first = kind_count() * node, last = first + kind_count();
-  if (last >= kind_starts_.size()) return {0, 0};
-  return {kind_starts_[first], kind_starts_[last]};
+  if (node + 1 >= node_starts_.size()) return {0, 0};
+  return {node_starts_[node], node_starts_[node + 1]};
 }
 
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
@@ -66,16 +76,16 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
   return &record;
 }
 
-// One pass notes each fact's place, a second counts the rules of each node
-// and kind, a third puts them in place: a stable counting sort, so each range
-// keeps the order of table voq.
+// One pass notes each fact's kind and node; then two stable counting sorts,
+// by kind and then by node, put the rules of each node together kind by
+// kind, each kind in the order of table voq.
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
   struct Placed {
-    std::size_t slot;  // kind_count() * node + the kind's row
+    NodeId node;
+    std::uint32_t kind;  // the row in implication_kinds()
     const VoqRecord* fact;
-    const ImplicationKind* kind;
   };
   const std::span<const ImplicationKind> kinds = implication_kinds();
   std::vector<Placed> placed;
@@ -84,30 +94,30 @@ void ImplicationNetwork::compile() {
   for (const VoqRecord& fact : kb_.voq.each()) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
       placed.push_back(
-          {kinds.size() * fact.conclusion.id() + static_cast<std::size_t>(kind - kinds.data()),
-           &fact, kind});
+          {fact.conclusion.id(), static_cast<std::uint32_t>(kind - kinds.data()), &fact});
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
   }
+  note_terminals_and_answers();
+  const std::vector<Placed> by_kind =
+      counting_sorted(placed, kinds.size(), [](const Placed& place) { return place.kind; });
+  placed = counting_sorted(
+      by_kind, nodes, [](const Placed& place) { return place.node; }, &node_starts_);
+  rules_.resize(placed.size());
+  for (std::size_t at = 0; at < placed.size(); ++at) {
+    rules_[at].record = chain_record(*placed[at].fact, kinds[placed[at].kind]);
+    rules_[at].kind = &kinds[placed[at].kind];
+  }
+  intern_records();
+}
+
+void ImplicationNetwork::note_terminals_and_answers() {
   for (const TerminalNode& terminal : kb_.terminal_node.each())
     node_data(terminal.text.id()).terminal = true;
   // Front to end is newest first: the first fact of a condition is its answer.
-  for (const Evidence& answer : kb_.evidence.each()) {
-    std::optional<double>& kept = node_data(answer.condition.id()).answer;
-    if (!kept) kept = answer.certainty;
-  }
-  kind_starts_.assign(kinds.size() * nodes + 1, 0);
-  for (const Placed& place : placed) ++kind_starts_[place.slot + 1];
-  for (std::size_t slot = 1; slot < kind_starts_.size(); ++slot)
-    kind_starts_[slot] += kind_starts_[slot - 1];
-  std::vector<RuleId> next(kind_starts_.begin(), kind_starts_.end() - 1);
-  rules_.resize(placed.size());
-  for (const Placed& place : placed) {
-    Rule& rule = rules_[next[place.slot]++];
-    rule.record = chain_record(*place.fact, *place.kind);
-    rule.kind = place.kind;
-  }
-  intern_records();
+  for (const Evidence& answer : kb_.evidence.each())
+    if (!node_data(answer.condition.id()).answered)
+      keep_answer(answer.condition.id(), answer.certainty);
 }
 
 }  // namespace voq

@@ -73,16 +73,23 @@ class ImplicationNetwork {
   // compilation, or the one given since and kept here. Evidence of a node is
   // only ever added when it has none, and only by a question the evaluation
   // asks, which keeps its answer here.
-  std::optional<double>& answer_of(NodeId node) {
+  std::optional<double> answer_of(NodeId node) {
     compile();
-    return node_data(node).answer;
+    const Node& data = node_data(node);
+    return data.answered ? std::optional<double>(data.answer) : std::nullopt;
+  }
+  void keep_answer(NodeId node, double answer) {
+    Node& data = node_data(node);
+    data.answer = answer;
+    data.answered = true;
   }
 
  private:
   struct Node {
+    double answer = 0;
+    bool answered = false;
     bool terminal = false;
     bool on_path = false;
-    std::optional<double> answer;
   };
 
   // Made for every text interned so far at the first need, and for later
@@ -92,16 +99,16 @@ class ImplicationNetwork {
     return nodes_[node];
   }
   void compile();
+  void note_terminals_and_answers();
   void intern_records();
   const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
   bool compiled_ = false;
-  // The rules of node n and the kind of row k are [kind_starts_[K n + k],
-  // kind_starts_[K n + k + 1]) for K kinds; texts interned after the
-  // compilation conclude nothing.
-  std::vector<RuleId> kind_starts_;
+  // The rules of node n are [node_starts_[n], node_starts_[n + 1]), kind by
+  // kind; texts interned after the compilation conclude nothing.
+  std::vector<RuleId> node_starts_;
   std::vector<Rule> rules_;
   std::deque<VoqRecord> made_records_;               // a deque: the rules point into it
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
