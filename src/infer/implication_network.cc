@@ -40,8 +40,8 @@ std::vector<Item> counting_sorted(const std::vector<Item>& items, std::size_t ke
 std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNetwork::rules_of(
     NodeId node) {
   compile();
-  if (node + 1 >= node_starts_.size()) return {0, 0};
-  return {node_starts_[node], node_starts_[node + 1]};
+  node_data(node);  // and the one after it
+  return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
 }
 
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
@@ -98,12 +98,15 @@ void ImplicationNetwork::compile() {
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
   }
-  note_terminals_and_answers();
   const std::vector<Placed> by_kind =
       counting_sorted(placed, kinds.size(), [](const Placed& place) { return place.kind; });
+  std::vector<RuleId> starts;
   placed = counting_sorted(
-      by_kind, nodes, [](const Placed& place) { return place.node; }, &node_starts_);
+      by_kind, nodes, [](const Placed& place) { return place.node; }, &starts);
   rules_.resize(placed.size());
+  node_data(static_cast<NodeId>(nodes));
+  for (std::size_t node = 0; node < starts.size(); ++node) nodes_[node].first_rule = starts[node];
+  note_terminals_and_answers();
   for (std::size_t at = 0; at < placed.size(); ++at) {
     rules_[at].record = chain_record(*placed[at].fact, kinds[placed[at].kind]);
     rules_[at].kind = &kinds[placed[at].kind];

@@ -67,7 +67,10 @@ class ImplicationNetwork {
   }
   // Whether the node is on the path of the evaluation under way, which marks
   // it while the node waits for its premises.
-  bool& on_path(NodeId node) { return node_data(node).on_path; }
+  bool& on_path(NodeId node) {
+    compile();
+    return node_data(node).on_path;
+  }
 
   // The answer the node's evidence holds: the newest evidence fact's at the
   // compilation, or the one given since and kept here. Evidence of a node is
@@ -85,17 +88,22 @@ class ImplicationNetwork {
   }
 
  private:
+  // What an evaluation reads of a node sits together, in 16 bytes: the
+  // rules of node n are [nodes_[n].first_rule, nodes_[n + 1].first_rule).
   struct Node {
     double answer = 0;
+    RuleId first_rule = 0;
     bool answered = false;
     bool terminal = false;
     bool on_path = false;
   };
 
-  // Made for every text interned so far at the first need, and for later
-  // texts as they come.
+  // Made at the compilation for every text interned so far and one more,
+  // and for later texts, which conclude nothing, as they come.
   Node& node_data(NodeId node) {
-    if (node >= nodes_.size()) nodes_.resize(std::max<std::size_t>(text_count(), node + 1));
+    if (node + 1 >= nodes_.size())
+      nodes_.resize(std::max<std::size_t>(text_count(), node + 2),
+                    Node{.first_rule = static_cast<RuleId>(rules_.size())});
     return nodes_[node];
   }
   void compile();
@@ -106,10 +114,7 @@ class ImplicationNetwork {
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
   bool compiled_ = false;
-  // The rules of node n are [node_starts_[n], node_starts_[n + 1]), kind by
-  // kind; texts interned after the compilation conclude nothing.
-  std::vector<RuleId> node_starts_;
-  std::vector<Rule> rules_;
+  std::vector<Rule> rules_;                          // node by node, kind by kind within a node
   std::deque<VoqRecord> made_records_;               // a deque: the rules point into it
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
 };
