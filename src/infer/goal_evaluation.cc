@@ -284,6 +284,7 @@ class GoalEvaluator {
     evaluation.contributions_start = contributions_.size();
     if (observer_) observer_->node_started(network_.text_of(node));
     std::tie(evaluation.next, evaluation.last) = network_.rules_of(node);
+    network_.prefetch_premises(evaluation.next, evaluation.last);
   }
 
   // Whether the node has a certainty, which then goes to certainty.

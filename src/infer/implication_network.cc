@@ -2,11 +2,21 @@
 #include "infer/implication_network.h"
 
 #include <algorithm>
+#include <exception>
 #include <span>
+#include <system_error>
+#include <thread>
 
 #include "kb/vocabulary.h"
 
 namespace voq {
+
+struct ImplicationNetwork::Placed {
+  NodeId node;         // its conclusion
+  std::uint32_t kind;  // its row in implication_kinds()
+  const VoqRecord* fact;
+};
+
 namespace {
 
 bool has_dummy_second_premise(const VoqRecord& fact) {
@@ -20,20 +30,74 @@ bool needs_dummies(const VoqRecord& fact, const ImplicationKind& kind) {
   return kind.premises == 1 && !has_dummy_second_premise(fact);
 }
 
-// The items in the order of key_of, each key's items in their order; starts,
-// when given, becomes where each key's items begin, with the end after the
-// last key.
-template <class Item, class KeyOf>
-std::vector<Item> counting_sorted(const std::vector<Item>& items, std::size_t keys, KeyOf key_of,
-                                  std::vector<ImplicationNetwork::RuleId>* starts = nullptr) {
-  std::vector<ImplicationNetwork::RuleId> next(keys + 1, 0);
-  for (const Item& item : items) ++next[key_of(item) + 1];
-  for (std::size_t key = 1; key <= keys; ++key) next[key] += next[key - 1];
-  if (starts) *starts = next;
-  std::vector<Item> sorted(items.size());
-  for (const Item& item : items) sorted[next[key_of(item)]++] = item;
-  return sorted;
+using Placed = ImplicationNetwork::Placed;
+
+// The record that goes on the why chain and into infer_summary.
+VoqRecord chain_record_of(const Placed& place) {
+  VoqRecord record = *place.fact;
+  if (needs_dummies(record, implication_kinds()[place.kind]))
+    record.polarity2 = record.premise2 = dummy;
+  return record;
 }
+
+// Interns the chain record of every placed fact, in order, a batch at a time.
+std::vector<InternedRecord> interned_records(const std::vector<Placed>& placed) {
+  constexpr std::size_t batch = 256;
+  std::vector<InternedRecord> interned(placed.size());
+  std::vector<VoqRecord> records(batch);
+  std::vector<const VoqRecord*> pointers(batch);
+  TextInterner intern;
+  intern.reserve(placed.size());
+  for (std::size_t first = 0; first < placed.size(); first += batch) {
+    const std::size_t count = std::min(batch, placed.size() - first);
+    for (std::size_t index = 0; index < count; ++index) {
+      records[index] = chain_record_of(placed[first + index]);
+      pointers[index] = &records[index];
+    }
+    InternedRecord::intern_all(std::span(pointers).first(count), &interned[first], intern);
+  }
+  return interned;
+}
+
+// The records interned on a thread of their own while the caller goes on,
+// or on the caller's when the system gives no thread. The thread holds the
+// text store's lock: the caller must not intern, nor ask the store's count,
+// until it has taken the records.
+class RecordInterning {
+ public:
+  explicit RecordInterning(const std::vector<Placed>& placed) : placed_(placed) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      run();
+    }
+  }
+  RecordInterning(const RecordInterning&) = delete;
+  RecordInterning& operator=(const RecordInterning&) = delete;
+  ~RecordInterning() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::vector<InternedRecord> take() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+    return std::move(interned_);
+  }
+
+ private:
+  void run() {
+    try {
+      interned_ = interned_records(placed_);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  const std::vector<Placed>& placed_;
+  std::vector<InternedRecord> interned_;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last, so that it starts with everything above made
+};
 
 }  // namespace
 
@@ -54,18 +118,6 @@ const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase
   return *formula;
 }
 
-// In one batch: a network of a million rules interns a million records.
-// After every other use of the text store, as the interner holds its lock.
-void ImplicationNetwork::intern_records() {
-  std::vector<const VoqRecord*> records;
-  records.reserve(rules_.size());
-  for (const Rule& rule : rules_) records.push_back(rule.record);
-  std::vector<InternedRecord> interned(rules_.size());
-  TextInterner intern;
-  InternedRecord::intern_all(records, interned.data(), intern);
-  for (std::size_t rule = 0; rule < rules_.size(); ++rule) rules_[rule].interned = interned[rule];
-}
-
 // Facts stay where they are while they are in their table.
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
                                                   const ImplicationKind& kind) {
@@ -76,21 +128,30 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
   return &record;
 }
 
-// One pass notes each fact's kind and node; then two stable counting sorts,
-// by kind and then by node, put the rules of each node together kind by
-// kind, each kind in the order of table voq.
+// The applied facts are noted in table order; their records are interned
+// meanwhile on another thread. A counting sort by node, one pass per kind,
+// puts each node's rules together kind by kind, each kind in the order of
+// table voq.
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
-  struct Placed {
-    NodeId node;
-    std::uint32_t kind;  // the row in implication_kinds()
-    const VoqRecord* fact;
-  };
+  const std::size_t texts = text_count();
+  std::size_t nodes = 0;
+  const std::vector<Placed> placed = placed_facts(nodes);
+  RecordInterning interning(placed);
+  nodes_.resize(std::max(texts, nodes + 1) + 1,
+                Node{.first_rule = static_cast<RuleId>(placed.size())});
+  const std::vector<std::uint32_t> sources = place_rules(placed, nodes);
+  note_terminals_and_answers();
+  const std::vector<InternedRecord> interned = interning.take();
+  for (std::size_t rule = 0; rule < rules_.size(); ++rule)
+    rules_[rule].interned = interned[sources[rule]];
+}
+
+std::vector<Placed> ImplicationNetwork::placed_facts(std::size_t& nodes) const {
   const std::span<const ImplicationKind> kinds = implication_kinds();
   std::vector<Placed> placed;
   placed.reserve(kb_.voq.size());
-  std::size_t nodes = 0;
   for (const VoqRecord& fact : kb_.voq.each()) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
       placed.push_back(
@@ -98,20 +159,34 @@ void ImplicationNetwork::compile() {
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
   }
-  const std::vector<Placed> by_kind =
-      counting_sorted(placed, kinds.size(), [](const Placed& place) { return place.kind; });
-  std::vector<RuleId> starts;
-  placed = counting_sorted(
-      by_kind, nodes, [](const Placed& place) { return place.node; }, &starts);
+  return placed;
+}
+
+// Fills rules_ and each node's first rule; the rule r comes from
+// placed[sources[r]].
+std::vector<std::uint32_t> ImplicationNetwork::place_rules(const std::vector<Placed>& placed,
+                                                           std::size_t nodes) {
+  std::vector<RuleId> next(nodes + 1, 0);
+  for (const Placed& place : placed) ++next[place.node + 1];
+  for (std::size_t node = 1; node <= nodes; ++node) next[node] += next[node - 1];
+  for (std::size_t node = 0; node <= nodes; ++node) nodes_[node].first_rule = next[node];
   rules_.resize(placed.size());
-  node_data(static_cast<NodeId>(nodes));
-  for (std::size_t node = 0; node < starts.size(); ++node) nodes_[node].first_rule = starts[node];
-  note_terminals_and_answers();
-  for (std::size_t at = 0; at < placed.size(); ++at) {
-    rules_[at].record = chain_record(*placed[at].fact, kinds[placed[at].kind]);
-    rules_[at].kind = &kinds[placed[at].kind];
+  std::vector<std::uint32_t> sources(placed.size());
+  const std::span<const ImplicationKind> kinds = implication_kinds();
+  for (std::uint32_t kind = 0; kind < kinds.size(); ++kind) {
+    for (std::uint32_t source = 0; source < placed.size(); ++source) {
+      const Placed& place = placed[source];
+      if (place.kind != kind) continue;
+      const RuleId at = next[place.node]++;
+      Rule& rule = rules_[at];
+      rule.record = chain_record(*place.fact, kinds[kind]);
+      rule.kind = &kinds[kind];
+      rule.premises[0] = rule.record->premise1.id();
+      rule.premises[1] = rule.record->premise2.id();
+      sources[at] = source;
+    }
   }
-  intern_records();
+  return sources;
 }
 
 void ImplicationNetwork::note_terminals_and_answers() {

@@ -29,10 +29,14 @@ class ImplicationNetwork {
   // fact holds more than "dummy" where its kind has no second premise.
   struct Rule {
     const VoqRecord* record = nullptr;
+    NodeId premises[2] = {};  // the record's, read here without reaching the record
     InternedRecord interned;  // the same record, as infer_summary holds it
     const ImplicationKind* kind = nullptr;
     std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
   };
+
+  // An applied fact of voq, as the compilation notes it.
+  struct Placed;
 
   // The rule set of the knowledge base, which must not change while the
   // network is in use: the network holds views of its facts.
@@ -50,8 +54,14 @@ class ImplicationNetwork {
   std::pair<RuleId, RuleId> rules_of(NodeId node);
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
   // The node of a rule's first or second premise.
-  NodeId premise_of(RuleId rule, int premise) const {
-    return (premise == 1 ? rules_[rule].record->premise1 : rules_[rule].record->premise2).id();
+  NodeId premise_of(RuleId rule, int premise) const { return rules_[rule].premises[premise - 1]; }
+  // Asks the processor to fetch what evaluating the premises of the rules
+  // will read first, so that the waits for memory of a node's premises
+  // overlap instead of following one another.
+  void prefetch_premises(RuleId first, RuleId last) const {
+    for (RuleId rule = first; rule != last; ++rule)
+      for (const NodeId premise : rules_[rule].premises)
+        if (premise < nodes_.size()) __builtin_prefetch(&nodes_[premise]);
   }
 
   // The rule's record as infer_summary holds it.
@@ -107,8 +117,9 @@ class ImplicationNetwork {
     return nodes_[node];
   }
   void compile();
+  std::vector<Placed> placed_facts(std::size_t& nodes) const;
+  std::vector<std::uint32_t> place_rules(const std::vector<Placed>& placed, std::size_t nodes);
   void note_terminals_and_answers();
-  void intern_records();
   const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
   const KnowledgeBase& kb_;
