@@ -37,7 +37,8 @@ void show_question(Console& console, ConditionAnswers* keeper, Text condition) {
 // number beyond the range of reals is refused: its certainty would be shown
 // and saved as a text that nothing reads back.
 std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
-                                       const std::string& answer) {
+                                       const std::string& answer,
+                                       const std::function<void()>& write_why_chain) {
   if (!is_name_text(answer)) {
     restore_why_chain(kb);
     const auto value = number_value(answer);
@@ -52,8 +53,24 @@ std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
     restore_why_chain(kb);
     return -1.0;
   }
-  if (answer == "w") why_step(kb, console);
+  if (answer == "w") {
+    if (write_why_chain) write_why_chain();
+    why_step(kb, console);
+  }
   return std::nullopt;
+}
+
+// The prepared answer, written as if typed, else a line read.
+std::optional<std::string> answer_line(Console& console, ConditionAnswers* keeper, Text condition,
+                                       const std::function<void()>& write_why_chain) {
+  auto prepared =
+      keeper ? keeper->prepared_condition_answer(condition) : console.prepared_answer(condition);
+  if (prepared) {
+    console.write_text(*prepared);
+    return prepared;
+  }
+  if (write_why_chain) write_why_chain();
+  return console.read_line();
 }
 
 void show_why_or_continue(Console& console) {
@@ -68,14 +85,14 @@ void show_why_or_continue(Console& console) {
 
 }  // namespace
 
-double ask_condition(KnowledgeBase& kb, Console& console, Text condition) {
+double ask_condition(KnowledgeBase& kb, Console& console, Text condition,
+                     const std::function<void()>& write_why_chain) {
   auto* const keeper = dynamic_cast<ConditionAnswers*>(&console);
   for (;;) {
     show_question(console, keeper, condition);
-    const auto answer = keeper ? take_answer(console, keeper->prepared_condition_answer(condition))
-                               : read_answer(console, condition);
+    const auto answer = answer_line(console, keeper, condition, write_why_chain);
     if (!answer) continue;
-    const auto certainty = answer_certainty(kb, console, *answer);
+    const auto certainty = answer_certainty(kb, console, *answer, write_why_chain);
     if (!certainty) continue;
     if (keeper)
       keeper->record_condition_answer(condition, *answer);

@@ -4,6 +4,7 @@
 // Where a function here reads its Console, what the read throws passes
 // through (screen/console.h).
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,14 @@ class ConditionAnswers {
 // why chain; anything else asks again. The answer is added at the front of
 // evidence and returned; it never fails. A console that is ConditionAnswers
 // is asked and told through those.
-double ask_condition(KnowledgeBase& kb, Console& console, Text condition);
+//
+// A caller may keep records of the why chain back from dbvoq and tdbvoq
+// while nothing can see them: write_why_chain then puts them in, and is
+// called before the console reads a line or the why walk starts. A prepared
+// answer other than "w" needs neither, so a batch consultation answers
+// without touching the chain.
+double ask_condition(KnowledgeBase& kb, Console& console, Text condition,
+                     const std::function<void()>& write_why_chain = nullptr);
 // Offers the why explanation until the user types "c".
 void why_or_continue(KnowledgeBase& kb, Console& console);
 

@@ -7,11 +7,8 @@
 #include "kb/vocabulary.h"
 
 namespace voq {
-namespace {
 
-std::size_t kind_count() {
-  return implication_kinds().size();
-}
+namespace {
 
 bool has_dummy_second_premise(const VoqRecord& fact) {
   return fact.polarity2 == dummy && fact.premise2 == dummy;
@@ -24,14 +21,23 @@ bool needs_dummies(const VoqRecord& fact, const ImplicationKind& kind) {
   return kind.premises == 1 && !has_dummy_second_premise(fact);
 }
 
+using Placed = ImplicationNetwork::Placed;
+
+// The record that goes on the why chain and into infer_summary.
+VoqRecord chain_record_of(const Placed& place) {
+  VoqRecord record = *place.fact;
+  if (needs_dummies(record, implication_kinds()[place.kind]))
+    record.polarity2 = record.premise2 = dummy;
+  return record;
+}
+
 }  // namespace
 
 std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNetwork::rules_of(
     NodeId node) {
   compile();
-  const std::size_t first = kind_count() * node, last = first + kind_count();
-  if (last >= kind_starts_.size()) return {0, 0};
-  return {kind_starts_[first], kind_starts_[last]};
+  node_data(node);  // and the one after it
+  return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
 }
 
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
@@ -44,18 +50,6 @@ const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase
   return *formula;
 }
 
-// In one batch: a network of a million rules interns a million records.
-// After every other use of the text store, as the interner holds its lock.
-void ImplicationNetwork::intern_records() {
-  std::vector<const VoqRecord*> records;
-  records.reserve(rules_.size());
-  for (const Rule& rule : rules_) records.push_back(rule.record);
-  std::vector<InternedRecord> interned(rules_.size());
-  TextInterner intern;
-  InternedRecord::intern_all(records, interned.data(), intern);
-  for (std::size_t rule = 0; rule < rules_.size(); ++rule) rules_[rule].interned = interned[rule];
-}
-
 // Facts stay where they are while they are in their table.
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
                                                   const ImplicationKind& kind) {
@@ -66,48 +60,70 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
   return &record;
 }
 
-// One pass notes each fact's place, a second counts the rules of each node
-// and kind, a third puts them in place: a stable counting sort, so each range
-// keeps the order of table voq.
+// The applied facts are noted in table order; their records are interned
+// on another thread from then on. A counting sort by node, one pass per kind,
+// puts each node's rules together kind by kind, each kind in the order of
+// table voq.
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
-  struct Placed {
-    std::size_t slot;  // kind_count() * node + the kind's row
-    const VoqRecord* fact;
-    const ImplicationKind* kind;
-  };
+  const std::size_t texts = text_count();
+  std::size_t nodes = 0;
+  placed_ = placed_facts(nodes);
+  records_.emplace(placed_.size(),
+                   [this](std::size_t index) { return chain_record_of(placed_[index]); });
+  nodes_.resize(std::max(texts, nodes + 1) + 1,
+                Node{.first_rule = static_cast<RuleId>(placed_.size())});
+  place_rules(nodes);
+  note_terminals_and_answers();
+}
+
+std::vector<Placed> ImplicationNetwork::placed_facts(std::size_t& nodes) const {
   const std::span<const ImplicationKind> kinds = implication_kinds();
   std::vector<Placed> placed;
   placed.reserve(kb_.voq.size());
-  std::size_t nodes = 0;
   for (const VoqRecord& fact : kb_.voq.each()) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
       placed.push_back(
-          {kinds.size() * fact.conclusion.id() + static_cast<std::size_t>(kind - kinds.data()),
-           &fact, kind});
+          {fact.conclusion.id(), static_cast<std::uint32_t>(kind - kinds.data()), &fact});
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
   }
+  return placed;
+}
+
+// Fills rules_, sources_ and each node's first rule.
+void ImplicationNetwork::place_rules(std::size_t nodes) {
+  const std::vector<Placed>& placed = placed_;
+  std::vector<RuleId> next(nodes + 1, 0);
+  for (const Placed& place : placed) ++next[place.node + 1];
+  for (std::size_t node = 1; node <= nodes; ++node) next[node] += next[node - 1];
+  for (std::size_t node = 0; node <= nodes; ++node) nodes_[node].first_rule = next[node];
+  rules_.resize(placed.size());
+  sources_.resize(placed.size());
+  const std::span<const ImplicationKind> kinds = implication_kinds();
+  for (std::uint32_t kind = 0; kind < kinds.size(); ++kind) {
+    for (std::uint32_t source = 0; source < placed.size(); ++source) {
+      const Placed& place = placed[source];
+      if (place.kind != kind) continue;
+      const RuleId at = next[place.node]++;
+      Rule& rule = rules_[at];
+      rule.record = chain_record(*place.fact, kinds[kind]);
+      rule.kind = &kinds[kind];
+      rule.premises[0] = rule.record->premise1.id();
+      rule.premises[1] = rule.record->premise2.id();
+      sources_[at] = source;
+    }
+  }
+}
+
+void ImplicationNetwork::note_terminals_and_answers() {
   for (const TerminalNode& terminal : kb_.terminal_node.each())
     node_data(terminal.text.id()).terminal = true;
   // Front to end is newest first: the first fact of a condition is its answer.
-  for (const Evidence& answer : kb_.evidence.each()) {
-    std::optional<double>& kept = node_data(answer.condition.id()).answer;
-    if (!kept) kept = answer.certainty;
-  }
-  kind_starts_.assign(kinds.size() * nodes + 1, 0);
-  for (const Placed& place : placed) ++kind_starts_[place.slot + 1];
-  for (std::size_t slot = 1; slot < kind_starts_.size(); ++slot)
-    kind_starts_[slot] += kind_starts_[slot - 1];
-  std::vector<RuleId> next(kind_starts_.begin(), kind_starts_.end() - 1);
-  rules_.resize(placed.size());
-  for (const Placed& place : placed) {
-    Rule& rule = rules_[next[place.slot]++];
-    rule.record = chain_record(*place.fact, *place.kind);
-    rule.kind = place.kind;
-  }
-  intern_records();
+  for (const Evidence& answer : kb_.evidence.each())
+    if (!node_data(answer.condition.id()).answered)
+      keep_answer(answer.condition.id(), answer.certainty);
 }
 
 }  // namespace voq

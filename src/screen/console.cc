@@ -28,10 +28,7 @@ std::optional<double> read_real(Console& console) {
 }
 
 std::optional<std::string> read_answer(Console& console, std::string_view subject) {
-  return take_answer(console, console.prepared_answer(subject));
-}
-
-std::optional<std::string> take_answer(Console& console, std::optional<std::string> prepared) {
+  auto prepared = console.prepared_answer(subject);
   if (!prepared) return console.read_line();
   console.write_text(*prepared);
   return prepared;

@@ -86,9 +86,6 @@ class Console {
 // written at the cursor as if it had been typed, else read_line. Empty on Esc.
 // Console reads pass through.
 std::optional<std::string> read_answer(Console& console, std::string_view subject);
-// The same for a prepared answer already asked for: written at the cursor,
-// or read_line when there is none.
-std::optional<std::string> take_answer(Console& console, std::optional<std::string> prepared);
 
 // Writes the text at the cursor, then moves to the start of the next line.
 void write_line(Console& console, std::string_view text);

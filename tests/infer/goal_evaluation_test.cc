@@ -264,6 +264,53 @@ TEST(GoalEvaluationChain, ShowsOnlyTheImplicationsStillBeingApplied) {
   EXPECT_TRUE(kb.dbvoq.empty() && kb.tdbvoq.empty());
 }
 
+// Prepared answers, as a batch consultation has them: "w" walks the chain
+// as typed, and a console that refuses to ask leaves the tables as they
+// stood at the question.
+class PreparedThenRefused : public PlainConsole {
+ public:
+  PreparedThenRefused(std::vector<std::string> answers, std::istream& input, std::ostream& output)
+      : PlainConsole(input, output), answers_(std::move(answers)) {}
+  std::optional<std::string> prepared_answer(std::string_view) override {
+    if (next_ == answers_.size()) throw EndOfInput{};
+    return answers_[next_++];
+  }
+
+ private:
+  std::vector<std::string> answers_;
+  std::size_t next_ = 0;
+};
+
+TEST(GoalEvaluationChain, IsInTheTablesForAPreparedWhyAndWhenTheConsoleRefuses) {
+  const struct {
+    std::vector<std::string> answers;
+    std::vector<std::string> dbvoq, tdbvoq;
+    bool explained;
+  } cases[] = {
+      {{}, {"m", "h"}, {"m", "h"}, false},
+      {{"w"}, {"h"}, {"m", "h"}, true},
+      {{"y"}, {"h"}, {"h"}, false},  // t answered, u refused
+  };
+  for (const auto& c : cases) {
+    KnowledgeBase kb;
+    kb.terminal_node.add_end({"t"});
+    kb.terminal_node.add_end({"u"});
+    kb.voq.add_end({"s", "r", "h", "pos", "m", "dummy", "dummy", 1.0});
+    kb.voq.add_end({"s", "r", "m", "pos", "t", "dummy", "dummy", 1.0});
+    kb.voq.add_end({"s", "r", "h", "pos", "u", "dummy", "dummy", 1.0});
+    std::istringstream input;
+    std::ostringstream output;
+    PreparedThenRefused console(c.answers, input, output);
+    EXPECT_THROW(evaluate_node(kb, console, "h"), EndOfInput);
+    std::vector<std::string> dbvoq, tdbvoq;
+    for (const VoqRecord& record : kb.dbvoq.each()) dbvoq.push_back(record.conclusion);
+    for (const VoqRecord& record : kb.tdbvoq.each()) tdbvoq.push_back(record.conclusion);
+    EXPECT_EQ(dbvoq, c.dbvoq);
+    EXPECT_EQ(tdbvoq, c.tdbvoq);
+    EXPECT_EQ(output.str().find("Premise 1 is: t\n") != std::string::npos, c.explained);
+  }
+}
+
 TEST_F(GoalEvaluation, StopsOnANodeThatNeedsItself) {
   terminal("t");
   simple("a", "t", 0.5);
