@@ -27,7 +27,8 @@ class AnswerCursor {
   std::uint32_t entry() const { return entry_; }
   bool was_asked() const { return asked_ != 0; }
   // Marks the subject asked and takes its next answer, whose characters stay
-  // while the answers do; empty when every answer has been taken.
+  // while the cursors and the answers do; empty when every answer has been
+  // taken.
   std::optional<std::string_view> next_answer();
   const PreparedAnswer& last_answer() const { return answers_[count_ - 1]; }
 

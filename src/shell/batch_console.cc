@@ -107,7 +107,7 @@ std::optional<std::string> BatchConsole::prepared(AnswerSubject asked) {
   // An accepted answer is never asked for again, so a question that has had
   // all its answers refused the last one.
   if (!answer) throw RefusedAnswer{console_subject(asked), cursor->last_answer()};
-  given_.push_back({asked, std::string(*answer)});
+  given_.push_back({asked, *answer});
   clear_pending();
   if (answer->find(escape_character) == std::string::npos) return std::string(*answer);
   left_with_escape_ = true;
@@ -135,6 +135,13 @@ void BatchConsole::use_last_given() {
   used_.push_back(static_cast<std::uint32_t>(given_.size() - 1));
 }
 
+std::vector<GivenAnswer> BatchConsole::answers_given() const {
+  std::vector<GivenAnswer> given;
+  given.reserve(given_.size());
+  for (const Given& answer : given_) given.push_back({answer.subject, std::string(answer.answer)});
+  return given;
+}
+
 std::vector<std::pair<std::string, std::string>> BatchConsole::answers_used() const {
   std::vector<std::pair<std::string, std::string>> used;
   used.reserve(used_.size());
@@ -142,7 +149,7 @@ std::vector<std::pair<std::string, std::string>> BatchConsole::answers_used() co
     if (place & told_mark) {
       used.push_back(told_[place & ~told_mark]);
     } else {
-      const GivenAnswer& given = given_[place];
+      const Given& given = given_[place];
       used.emplace_back(console_subject(given.subject), given.answer);
     }
   }
@@ -162,7 +169,8 @@ std::optional<std::string> BatchConsole::read_line() {
   auto line = PlainConsole::read_line();
   if (line) line = decode_text_for_viewing(std::move(*line));
   if (typed_subject_) {
-    given_.push_back({std::move(*typed_subject_), line.value_or(std::string(1, escape_character))});
+    given_.push_back(
+        {*typed_subject_, typed_.emplace_back(line.value_or(std::string(1, escape_character)))});
     typed_subject_.reset();
   }
   return line;

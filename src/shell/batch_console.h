@@ -3,6 +3,7 @@
 // standard input with the system's own prompts.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -66,7 +67,7 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   std::vector<std::pair<std::string, std::string>> answers_used() const;
   // Every answer given, refused ones and lines left with Esc included, in the
   // order given: read as an answers file, it gives the same consultation.
-  const std::vector<GivenAnswer>& answers_given() const { return given_; }
+  std::vector<GivenAnswer> answers_given() const;
 
  private:
   std::optional<std::string> prepared(AnswerSubject asked);
@@ -88,7 +89,14 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   bool left_with_escape_ = false;               // the file's answer was a line left with Esc
   AnswerCursors cursors_;
   std::unordered_set<AnswerSubject, AnswerSubjectHash> asked_outside_file_;
-  std::vector<GivenAnswer> given_;
+  // The answers given: a prepared one where its cursor holds it, a typed
+  // one in typed_, which keeps each where it is.
+  struct Given {
+    AnswerSubject subject;
+    std::string_view answer;
+  };
+  std::vector<Given> given_;
+  std::deque<std::string> typed_;
   // An accepted answer is the one given last, and is then kept as its place
   // among those given; one the console is told of otherwise is kept whole,
   // its place in told_ marked with told_mark.
