@@ -35,22 +35,35 @@ PostfixStep name_step(std::string_view token) {
   return {StepKind::variable, 0.0, Text(name)};
 }
 
-}  // namespace
-
-// The step of a token of a marked side, where the token stands after the
-// start of the side or after a token that makes a following minus unary.
-// Only a number text begins with a digit, and only a name with a letter.
-PostfixStep FormulaCompiler::marked_step(std::string_view token, bool after_unary_start) {
-  if (after_unary_start && token == "-") return operator_step("~");
+// The step of a token that is not a unary minus. Only a number text begins
+// with a digit, and only a name with a letter.
+PostfixStep plain_step(std::string_view token) {
   if (is_digit(token.front())) {
     if (auto value = token_number_value(token)) return written_number_step(token, *value);
     return operator_step(token);
   }
   if (!is_letter(static_cast<unsigned char>(token.front()))) return operator_step(token);
-  // A name as written stands for the same step wherever it stands.
-  const auto known = names_.find(token);
-  if (known != names_.end()) return known->second;
-  return names_.try_emplace(std::string(token), name_step(token)).first->second;
+  return name_step(token);
+}
+
+const PostfixStep negate_step{StepKind::negate, 0.0, Text()};
+const PostfixStep open_step{StepKind::open, 0.0, Text()};
+const PostfixStep close_step{StepKind::close, 0.0, Text()};
+
+}  // namespace
+
+// A token as written stands for the same wherever it stands, so each is
+// classified once.
+FormulaCompiler::TokenMeaning FormulaCompiler::meaning_of(std::string_view token) {
+  if (const TokenMeaning* known = tokens_.find(token)) return *known;
+  return tokens_.add(token, {definition_named(token), plain_step(token)});
+}
+
+// The step of a token of a marked side, where the token stands after the
+// start of the side or after a token that makes a following minus unary.
+PostfixStep FormulaCompiler::marked_step(std::string_view token, bool after_unary_start) {
+  if (after_unary_start && token == "-") return negate_step;
+  return meaning_of(token).step;
 }
 
 namespace {
@@ -100,26 +113,27 @@ PostfixProgram FormulaCompiler::compile_side(std::string_view side) {
   PostfixConversion& conversion = conversion_;
   bool after_unary_start = true;
   for (auto token = next_token_view(side); token; token = next_token_view(token->rest)) {
-    if (Definition* definition = definition_of(token->text)) {
-      conversion.place(operator_step("("));
+    const TokenMeaning meaning = meaning_of(token->text);
+    if (Definition* definition = meaning.definition) {
+      if (!definition->converted) convert(*definition);
+      conversion.place(open_step);
       for (const PostfixStep& step : definition->steps) conversion.place(step);
       if (definition->cut) break;
-      conversion.place(operator_step(")"));
+      conversion.place(close_step);
       after_unary_start = false;
       continue;
     }
-    conversion.place(marked_step(token->text, after_unary_start));
+    const bool unary_minus = after_unary_start && token->text == "-";
+    conversion.place(unary_minus ? negate_step : meaning.step);
     after_unary_start = starts_unary_minus(token->text);
   }
   return conversion.finish();
 }
 
-FormulaCompiler::Definition* FormulaCompiler::definition_of(std::string_view token) {
+FormulaCompiler::Definition* FormulaCompiler::definition_named(std::string_view token) {
   if (!first_bytes_.test(static_cast<unsigned char>(token.front()))) return nullptr;
   const auto found = definitions_.find(token);
-  if (found == definitions_.end()) return nullptr;
-  if (!found->second.converted) convert(found->second);
-  return &found->second;
+  return found == definitions_.end() ? nullptr : &found->second;
 }
 
 // The expression's blanks go as mark_unary_minus squeezes them; a minus is

@@ -4,7 +4,6 @@
 // every use.
 #pragma once
 #include <bitset>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "kb/knowledge_base.h"
 #include "relnevl1/arithmetic_expression.h"
 #include "relnevl1/postfix_program.h"
+#include "relnevl1/token_table.h"
 
 namespace voq {
 
@@ -45,22 +45,25 @@ class FormulaCompiler {
     bool cut = false;  // the expression holds a byte 0, which ends the side there
   };
 
+  // What a token stands for wherever it stands, except that a "-" after
+  // the start or after a token that starts a unary minus is "~": the
+  // general purpose formula it names (letter case and all), and the step it
+  // is otherwise, the one it always is inside a formula's expression.
+  struct TokenMeaning {
+    Definition* definition = nullptr;
+    PostfixStep step;
+  };
+
   PostfixProgram compile_side(std::string_view side);
-  Definition* definition_of(std::string_view token);
+  TokenMeaning meaning_of(std::string_view token);
+  Definition* definition_named(std::string_view token);
   void convert(Definition& definition);
   PostfixStep marked_step(std::string_view token, bool after_unary_start);
 
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
-
   std::unordered_map<std::string_view, Definition> definitions_;
   std::bitset<256> first_bytes_;  // of the names that definitions_ holds
-  // The steps of the names met so far, as written.
-  std::unordered_map<std::string, PostfixStep, NameHash, std::equal_to<>> names_;
+  // Every token met so far, as written.
+  TokenTable<TokenMeaning> tokens_;
   // Kept from one formula to the next for their memory.
   std::string squeezed_;
   PostfixConversion conversion_;
