@@ -94,6 +94,7 @@ CompiledFormula FormulaCompiler::compile(KnowledgeBase& kb, std::string_view for
   const RelationParts relation = split_squeezed_relation(squeezed_);
   CompiledFormula compiled;
   compiled.relational_operator = relation.relational_operator;
+  compiled.kept_values = &kept_values_;
   if (!kb.convstack.empty()) {
     compiled.left =
         program_of_postfix(to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left))));
@@ -151,7 +152,9 @@ void FormulaCompiler::convert(Definition& definition) {
 }
 
 CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula) {
-  return FormulaCompiler(kb).compile(kb, formula);
+  CompiledFormula compiled = FormulaCompiler(kb).compile(kb, formula);
+  compiled.kept_values = nullptr;
+  return compiled;
 }
 
 }  // namespace voq

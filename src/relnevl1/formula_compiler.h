@@ -11,6 +11,7 @@
 
 #include "kb/knowledge_base.h"
 #include "relnevl1/arithmetic_expression.h"
+#include "relnevl1/formula_variables.h"
 #include "relnevl1/postfix_program.h"
 #include "relnevl1/token_table.h"
 
@@ -20,10 +21,16 @@ struct CompiledFormula {
   PostfixProgram left;
   std::string relational_operator;
   PostfixProgram right;
+  // The values its variables are read through (null: varvalue at every use).
+  KeptVariableValues* kept_values = nullptr;
 };
 
 // Converts formulas with the general purpose formulas of a knowledge base as
 // they were when it was made: table definer must not change while it is used.
+// The formulas it makes read their variables through values it keeps
+// (relnevl1/formula_variables.h), so they must not outlive it, and only their
+// own questions may change varvalue while they are used, as during one
+// consultation.
 class FormulaCompiler {
  public:
   explicit FormulaCompiler(const KnowledgeBase& kb);
@@ -67,9 +74,11 @@ class FormulaCompiler {
   // Kept from one formula to the next for their memory.
   std::string squeezed_;
   PostfixConversion conversion_;
+  KeptVariableValues kept_values_;
 };
 
-// FormulaCompiler(kb).compile(kb, formula).
+// FormulaCompiler(kb).compile(kb, formula), reading its variables from
+// varvalue at every use.
 CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula);
 
 }  // namespace voq

@@ -15,15 +15,33 @@ void write_reuse_notice(Console& console) {
   console.new_line();
 }
 
+// The prepared answer, written as if typed, else a line read.
+std::optional<std::string> answer_line(Console& console, const std::string& subject,
+                                       const VariableReading& reading) {
+  if (auto prepared = console.prepared_answer(subject)) {
+    console.write_text(*prepared);
+    return prepared;
+  }
+  if (reading.before_reading && *reading.before_reading) (*reading.before_reading)();
+  return console.read_line();
+}
+
 // An infinite value would be shown and saved as text that nothing reads
 // back, so such an answer is refused like one that is not a number.
-std::optional<double> answered_value(Console& console, const std::string& subject) {
-  auto line = read_answer(console, subject);
+std::optional<double> answered_value(Console& console, const std::string& subject,
+                                     const VariableReading& reading) {
+  auto line = answer_line(console, subject, reading);
   if (!line) return std::nullopt;
   auto value = number_value(*line);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   console.record_answer(subject, *line);
   return value;
+}
+
+std::optional<double> recorded_value(const KnowledgeBase& kb, Text name) {
+  auto known = kb.varvalue_of(name).first();
+  if (!known) return std::nullopt;
+  return known->value;
 }
 
 }  // namespace
@@ -40,26 +58,36 @@ std::string expand_definitions(const KnowledgeBase& kb, std::string_view side) {
   return expanded;
 }
 
-std::optional<double> variable_value(KnowledgeBase& kb, Console& console, Text name) {
-  if (auto recorded = recorded_variable_value(kb, console, name)) return recorded;
-  return asked_variable_value(kb, console, name);
+std::optional<double> KeptVariableValues::recorded(const KnowledgeBase& kb, Text name) {
+  const auto [kept, added] = values_.try_emplace(name.id());
+  if (added) kept->second = recorded_value(kb, name);
+  return kept->second;
 }
 
-std::optional<double> recorded_variable_value(KnowledgeBase& kb, Console& console, Text name) {
-  auto known = kb.varvalue_of(name).first();
+std::optional<double> variable_value(KnowledgeBase& kb, Console& console, Text name,
+                                     const VariableReading& reading) {
+  if (auto recorded = recorded_variable_value(kb, console, name, reading)) return recorded;
+  return asked_variable_value(kb, console, name, reading);
+}
+
+std::optional<double> recorded_variable_value(KnowledgeBase& kb, Console& console, Text name,
+                                              const VariableReading& reading) {
+  const auto known = reading.kept ? reading.kept->recorded(kb, name) : recorded_value(kb, name);
   if (!known) return std::nullopt;
   write_reuse_notice(console);
-  return known->value;
+  return known;
 }
 
-std::optional<double> asked_variable_value(KnowledgeBase& kb, Console& console, Text name) {
+std::optional<double> asked_variable_value(KnowledgeBase& kb, Console& console, Text name,
+                                           const VariableReading& reading) {
   console.write_text("What is the value of: ");
   console.write_text(name);
   console.new_line();
-  auto value = answered_value(console, "$" + name);
+  auto value = answered_value(console, "$" + name, reading);
   if (!value) return std::nullopt;
   console.new_line();
   kb.varvalue.add_end({name, *value});
+  if (reading.kept) reading.kept->answered(name, *value);
   return value;
 }
 

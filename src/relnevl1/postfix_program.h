@@ -13,6 +13,7 @@
 
 #include "kb/knowledge_base.h"
 #include "kb/text.h"
+#include "relnevl1/formula_variables.h"
 #include "relnevl1/tokenizer.h"
 #include "screen/console.h"
 
@@ -121,10 +122,13 @@ class ValueStack {
 // stops the side: values popped before it are lost and it pushes nothing.
 // Adds the value of every variable applied, in order, to the uses when they
 // are given. The stack is stored before a variable's value is asked.
+// Variables are read as the reading says (relnevl1/formula_variables.h).
 PostfixOutcome run_program(KnowledgeBase& kb, Console& console, ValueStack& stack,
-                           const PostfixProgram& program, std::vector<VariableUse>* uses = nullptr);
+                           const PostfixProgram& program, std::vector<VariableUse>* uses = nullptr,
+                           const VariableReading& reading = {});
 // Applies one step; none when it succeeds.
 SideFault apply_step(KnowledgeBase& kb, Console& console, ValueStack& stack,
-                     const PostfixStep& step, std::vector<VariableUse>* uses = nullptr);
+                     const PostfixStep& step, std::vector<VariableUse>* uses = nullptr,
+                     const VariableReading& reading = {});
 
 }  // namespace voq
