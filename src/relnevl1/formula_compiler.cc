@@ -32,7 +32,7 @@ PostfixStep name_step(std::string_view token) {
   const bool ascii =
       std::ranges::all_of(token, [](char byte) { return static_cast<unsigned char>(byte) < 128; });
   if (!ascii && !is_name_text(name)) return operator_step(token);
-  return {StepKind::variable, 0.0, Text(name)};
+  return {0.0, Text(name), StepKind::variable};
 }
 
 // The step of a token that is not a unary minus. Only a number text begins
@@ -46,9 +46,9 @@ PostfixStep plain_step(std::string_view token) {
   return name_step(token);
 }
 
-const PostfixStep negate_step{StepKind::negate, 0.0, Text()};
-const PostfixStep open_step{StepKind::open, 0.0, Text()};
-const PostfixStep close_step{StepKind::close, 0.0, Text()};
+const PostfixStep negate_step{0.0, Text(), StepKind::negate};
+const PostfixStep open_step{0.0, Text(), StepKind::open};
+const PostfixStep close_step{0.0, Text(), StepKind::close};
 
 }  // namespace
 

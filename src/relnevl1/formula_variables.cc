@@ -59,9 +59,43 @@ std::string expand_definitions(const KnowledgeBase& kb, std::string_view side) {
 }
 
 std::optional<double> KeptVariableValues::recorded(const KnowledgeBase& kb, Text name) {
-  const auto [kept, added] = values_.try_emplace(name.id());
-  if (added) kept->second = recorded_value(kb, name);
-  return kept->second;
+  Kept& kept = kept_of(name);
+  if (kept.id == 0) {
+    kept.id = name.id();
+    ++size_;
+    const auto value = recorded_value(kb, name);
+    kept.recorded = value.has_value();
+    kept.value = value.value_or(0.0);
+  }
+  if (!kept.recorded) return std::nullopt;
+  return kept.value;
+}
+
+void KeptVariableValues::answered(Text name, double value) {
+  Kept& kept = kept_of(name);
+  if (kept.id == 0) ++size_;
+  kept = {name.id(), true, value};
+}
+
+// The place of the name's id, or the free place where it goes.
+KeptVariableValues::Kept& KeptVariableValues::kept_of(Text name) {
+  if (2 * (size_ + 1) > kept_.size()) grow();
+  const std::size_t mask = kept_.size() - 1;
+  std::size_t at = (name.id() * std::size_t{0x9E3779B1}) & mask;
+  while (kept_[at].id != 0 && kept_[at].id != name.id()) at = (at + 1) & mask;
+  return kept_[at];
+}
+
+void KeptVariableValues::grow() {
+  std::vector<Kept> old(kept_.empty() ? 64 : 2 * kept_.size());
+  old.swap(kept_);
+  const std::size_t mask = kept_.size() - 1;
+  for (const Kept& kept : old) {
+    if (kept.id == 0) continue;
+    std::size_t at = (kept.id * std::size_t{0x9E3779B1}) & mask;
+    while (kept_[at].id != 0) at = (at + 1) & mask;
+    kept_[at] = kept;
+  }
 }
 
 std::optional<double> variable_value(KnowledgeBase& kb, Console& console, Text name,

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "kb/knowledge_base.h"
 #include "screen/console.h"
@@ -29,10 +29,20 @@ class KeptVariableValues {
   // What varvalue_of(name).first() gives.
   std::optional<double> recorded(const KnowledgeBase& kb, Text name);
   // The answer that was just added at the end of varvalue.
-  void answered(Text name, double value) { values_[name.id()] = value; }
+  void answered(Text name, double value);
 
  private:
-  std::unordered_map<Text::Id, std::optional<double>> values_;
+  // Open addressing by id: a variable's value is one cache line away.
+  struct Kept {
+    Text::Id id = 0;  // 0: a free place (the empty text names no variable)
+    bool recorded = false;
+    double value = 0.0;
+  };
+  Kept& kept_of(Text name);
+  void grow();
+
+  std::vector<Kept> kept_;
+  std::size_t size_ = 0;
 };
 
 // How the variables of a formula are read: through the values a consultation

@@ -123,7 +123,7 @@ PostfixStep written_number_step(std::string_view token, double value) {
   const bool keeps_value =
       value == 0.0 || (std::isnormal(value) && significant_digits(token) <= written_digits);
   const double written = keeps_value ? value : postfix_value(value);
-  PostfixStep step{StepKind::number, written, Text()};
+  PostfixStep step{written, Text(), StepKind::number};
   if (!std::isfinite(written)) step.text = Text(postfix_number_text(value));
   return step;
 }
@@ -131,9 +131,9 @@ PostfixStep written_number_step(std::string_view token, double value) {
 PostfixStep token_step(const TokenRecord& record) {
   switch (record.token_class) {
     case TokenClass::num:
-      return {StepKind::number, record.value, Text()};
+      return {record.value, Text(), StepKind::number};
     case TokenClass::var:
-      return {StepKind::variable, 0.0, Text(record.name)};
+      return {0.0, Text(record.name), StepKind::variable};
     case TokenClass::op:
       break;
   }
@@ -142,8 +142,8 @@ PostfixStep token_step(const TokenRecord& record) {
 
 PostfixStep operator_step(std::string_view text) {
   for (const auto& [operator_text, kind] : operator_texts)
-    if (operator_text == text) return {kind, 0.0, Text()};
-  return {StepKind::other, 0.0, Text(text)};
+    if (operator_text == text) return {0.0, Text(), kind};
+  return {0.0, Text(text), StepKind::other};
 }
 
 std::string step_text(const PostfixStep& step) {

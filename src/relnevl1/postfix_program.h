@@ -32,12 +32,13 @@ enum class StepKind : std::uint8_t {
   other,     // any other operator text, which cannot be applied
 };
 
+// The kind last, so that a step takes 16 bytes.
 struct PostfixStep {
-  StepKind kind = StepKind::other;
   double value = 0.0;  // number: the value it pushes (infinite when beyond range)
   // variable: the lower-case name; other: the operator; number: its text in
   // the postfix text when the value is not finite (else empty).
   Text text;
+  StepKind kind = StepKind::other;
   bool operator==(const PostfixStep&) const = default;
 };
 

@@ -1,10 +1,11 @@
 // A table from token texts to what a compiler made of them, for the few
-// hundred distinct tokens of a rule set looked up once per token of every
-// formula: open addressing over a power-of-two table of slots, each text
-// hashed once per lookup and compared only when its hash matches.
+// thousand distinct tokens of a rule set looked up once per token of every
+// formula. Between two formulas the evaluation works on other memory, so a
+// lookup is mostly a cache miss: open addressing over slots that hold the
+// text (a short one inline), its hash and its value together, one cache
+// line each, makes a lookup one miss.
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,32 +19,33 @@ class TokenTable {
   // The value of the text; null when the text was never added. Valid until
   // the next add.
   const Value* find(std::string_view text) const {
-    if (entries_.empty()) return nullptr;
+    if (slots_.empty()) return nullptr;
     const std::uint32_t hash = hash_of(text);
-    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-      const std::uint32_t entry = slots_[slot];
-      if (entry == 0) return nullptr;
-      const Entry& found = entries_[entry - 1];
-      if (found.hash == hash && found.text == text) return &found.value;
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (!slot.used) return nullptr;
+      if (slot.hash == hash && slot.text == text) return &slot.value;
     }
   }
 
   // Adds a text that is not in the table.
   const Value& add(std::string_view text, Value value) {
-    if (2 * (entries_.size() + 1) > slots_.size()) grow();
-    const std::uint32_t hash = hash_of(text);
-    entries_.push_back({std::string(text), hash, std::move(value)});
-    place(entries_.size() - 1);
-    return entries_.back().value;
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    ++size_;
+    Slot& slot = free_slot(hash_of(text));
+    slot.text = text;
+    slot.value = std::move(value);
+    return slot.value;
   }
 
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
-  struct Entry {
+  struct alignas(64) Slot {
+    std::uint32_t hash = 0;
+    bool used = false;
     std::string text;
-    std::uint32_t hash;
-    Value value;
+    Value value{};
   };
 
   // FNV-1a: tokens are short, so a byte at a time is enough.
@@ -53,21 +55,31 @@ class TokenTable {
     return hash;
   }
 
-  void place(std::size_t entry) {
-    std::size_t slot = entries_[entry].hash & mask_;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-    slots_[slot] = static_cast<std::uint32_t>(entry + 1);
+  // The free slot where a text of the hash goes, marked used.
+  Slot& free_slot(std::uint32_t hash) {
+    std::size_t at = hash & mask_;
+    while (slots_[at].used) at = (at + 1) & mask_;
+    Slot& slot = slots_[at];
+    slot.hash = hash;
+    slot.used = true;
+    return slot;
   }
 
   void grow() {
-    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+    old.swap(slots_);
     mask_ = slots_.size() - 1;
-    for (std::size_t entry = 0; entry < entries_.size(); ++entry) place(entry);
+    for (Slot& slot : old) {
+      if (!slot.used) continue;
+      Slot& moved = free_slot(slot.hash);
+      moved.text = std::move(slot.text);
+      moved.value = std::move(slot.value);
+    }
   }
 
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> slots_;  // one more than an entry's index; 0 is free
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
+  std::size_t size_ = 0;
 };
 
 }  // namespace voq
