@@ -9,9 +9,10 @@
 namespace voq {
 namespace {
 
+// Every console writes a text character by character, so one text is the
+// same as its parts written one after the other.
 void write_reuse_notice(Console& console) {
-  console.write_text("  Using previously acquired values for ");
-  console.write_text("formula variables.");
+  console.write_text("  Using previously acquired values for formula variables.");
   console.new_line();
 }
 
