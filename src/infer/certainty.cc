@@ -35,9 +35,9 @@ double quotient(double a, double b) {
 }
 
 struct PolarityRow {
-  std::string_view polarity_a;
+  Text polarity_a;
   double sign_a;
-  std::string_view polarity_b;
+  Text polarity_b;
   double sign_b;
 };
 
@@ -56,9 +56,8 @@ ContributionSteps failed(ContributionSteps steps, ContributionSteps::Fault fault
 }
 
 // AND and OR differ only in how the two signed premises are merged.
-ContributionSteps two_premise_steps(Choose choose, std::string_view reversibility,
-                                    std::string_view polarity1, double premise1,
-                                    std::string_view polarity2, double premise2,
+ContributionSteps two_premise_steps(Choose choose, Text reversibility, Text polarity1,
+                                    double premise1, Text polarity2, double premise2,
                                     double rule_certainty) {
   ContributionSteps steps;
   const auto signs = polarity_signs(polarity1, polarity2);
@@ -77,21 +76,20 @@ ContributionSteps two_premise_steps(Choose choose, std::string_view reversibilit
 
 }  // namespace
 
-std::optional<double> polarity_sign(std::string_view polarity) {
+std::optional<double> polarity_sign(Text polarity) {
   for (const PolarityRow& row : polarity_table)
     if (row.polarity_a == polarity && row.polarity_b == dummy) return row.sign_a;
   return std::nullopt;
 }
 
-std::optional<std::pair<double, double>> polarity_signs(std::string_view polarity1,
-                                                        std::string_view polarity2) {
+std::optional<std::pair<double, double>> polarity_signs(Text polarity1, Text polarity2) {
   for (const PolarityRow& row : polarity_table)
     if (row.polarity_a == polarity1 && row.polarity_b == polarity2)
       return std::pair{row.sign_a, row.sign_b};
   return std::nullopt;
 }
 
-std::optional<double> reversibility_factor(std::string_view reversibility, double value) {
+std::optional<double> reversibility_factor(Text reversibility, double value) {
   if (reversibility == reversible) return 1.0;
   if (reversibility != not_reversible) return std::nullopt;
   // -0.0 >= 0.0 holds, so a negative zero passes like a zero.
@@ -113,9 +111,8 @@ double abs_value(double x) {
   return difference(0.0, x);
 }
 
-ContributionSteps simple_contribution_steps(std::string_view reversibility,
-                                            std::string_view polarity1, double rule_certainty,
-                                            double premise) {
+ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
+                                            double rule_certainty, double premise) {
   // The reversibility test looks at the premise itself, before NOT applies.
   ContributionSteps steps;
   steps.tested = premise;
@@ -129,23 +126,20 @@ ContributionSteps simple_contribution_steps(std::string_view reversibility,
   return steps;
 }
 
-ContributionSteps and_contribution_steps(std::string_view reversibility, std::string_view polarity1,
-                                         double premise1, std::string_view polarity2,
-                                         double premise2, double rule_certainty) {
+ContributionSteps and_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                         Text polarity2, double premise2, double rule_certainty) {
   return two_premise_steps(min_value, reversibility, polarity1, premise1, polarity2, premise2,
                            rule_certainty);
 }
 
-ContributionSteps or_contribution_steps(std::string_view reversibility, std::string_view polarity1,
-                                        double premise1, std::string_view polarity2,
-                                        double premise2, double rule_certainty) {
+ContributionSteps or_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                        Text polarity2, double premise2, double rule_certainty) {
   return two_premise_steps(max_value, reversibility, polarity1, premise1, polarity2, premise2,
                            rule_certainty);
 }
 
-ContributionSteps formula_contribution_steps(std::string_view reversibility,
-                                             std::string_view polarity1, double formula_value,
-                                             double rule_certainty) {
+ContributionSteps formula_contribution_steps(Text reversibility, Text polarity1,
+                                             double formula_value, double rule_certainty) {
   ContributionSteps steps;
   const auto sign = polarity_sign(polarity1);
   if (!sign) return failed(steps, ContributionSteps::Fault::polarity);

@@ -2,6 +2,7 @@
 // it, the reversibility factor, the contribution of one implication of each
 // kind, and the combination of every contribution that bears on one node.
 // Pure functions; an empty result means a text argument is not one they know.
+// The texts are compared by id: the vocabulary has fixed ids.
 #pragma once
 #include <optional>
 #include <span>
@@ -9,16 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "kb/text.h"
+
 namespace voq {
 
 // +1.0 for "pos", -1.0 for "neg"; empty for any other text.
-std::optional<double> polarity_sign(std::string_view polarity);
+std::optional<double> polarity_sign(Text polarity);
 // The signs of the first row of the polarity table that holds both texts;
 // "dummy" as the second polarity gives 0.0.
-std::optional<std::pair<double, double>> polarity_signs(std::string_view polarity1,
-                                                        std::string_view polarity2);
+std::optional<std::pair<double, double>> polarity_signs(Text polarity1, Text polarity2);
 // 1.0 for "r"; for "n" 1.0 when the value is 0.0 or more and 0.0 below it.
-std::optional<double> reversibility_factor(std::string_view reversibility, double value);
+std::optional<double> reversibility_factor(Text reversibility, double value);
 
 double min_value(double a, double b);
 double max_value(double a, double b);
@@ -41,18 +43,14 @@ struct ContributionSteps {
 // always +0.0, so it is written 0 and never -0. Every operation that computes
 // throws ConsultationStopped when certainties outside -1..+1 overflow. The
 // steps hold the values the contribution was computed from as well.
-ContributionSteps simple_contribution_steps(std::string_view reversibility,
-                                            std::string_view polarity1, double rule_certainty,
-                                            double premise);
-ContributionSteps and_contribution_steps(std::string_view reversibility, std::string_view polarity1,
-                                         double premise1, std::string_view polarity2,
-                                         double premise2, double rule_certainty);
-ContributionSteps or_contribution_steps(std::string_view reversibility, std::string_view polarity1,
-                                        double premise1, std::string_view polarity2,
-                                        double premise2, double rule_certainty);
-ContributionSteps formula_contribution_steps(std::string_view reversibility,
-                                             std::string_view polarity1, double formula_value,
-                                             double rule_certainty);
+ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
+                                            double rule_certainty, double premise);
+ContributionSteps and_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                         Text polarity2, double premise2, double rule_certainty);
+ContributionSteps or_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                        Text polarity2, double premise2, double rule_certainty);
+ContributionSteps formula_contribution_steps(Text reversibility, Text polarity1,
+                                             double formula_value, double rule_certainty);
 
 // Two certainties as one. Opposite certainties of full strength give 0.0.
 // Throws ConsultationStopped when certainties outside -1..+1 would divide by

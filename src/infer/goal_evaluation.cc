@@ -23,6 +23,11 @@ namespace {
 using NodeId = ImplicationNetwork::NodeId;
 using RuleId = ImplicationNetwork::RuleId;
 
+// Stands for no node where a node is returned. The loop below passes plain
+// values rather than optionals, which the compiler builds in memory and
+// reads back at a cost the evaluator pays on every call and return.
+constexpr NodeId no_node = ~NodeId{0};
+
 // An implication being applied and the certainties of the premises evaluated
 // so far.
 struct Application {
@@ -38,7 +43,8 @@ struct NodeEvaluation {
   NodeId node = 0;
   std::size_t contributions_start = 0;
   RuleId next = 0, last = 0;
-  std::optional<Application> application;
+  bool applying = false;  // application holds the one being applied
+  Application application;
 };
 
 // The contribution from the certainties of the premises.
@@ -107,30 +113,31 @@ class GoalEvaluator {
   std::optional<double> evaluate(std::string_view goal) {
     enter(network_.node_of(goal));
     for (;;) {
-      if (const std::optional<NodeId> premise = resume(path_.back())) {
-        enter(*premise);  // the call
+      if (const NodeId premise = resume(path_.back()); premise != no_node) {
+        enter(premise);  // the call
       } else {
-        const std::optional<double> certainty = leave();  // its return
-        if (path_.empty()) return certainty;
-        take_premise(path_.back(), certainty);
+        double certainty = 0;
+        const bool known = leave(certainty);  // its return
+        if (path_.empty()) return known ? std::optional<double>(certainty) : std::nullopt;
+        take_premise(path_.back(), known, certainty);
       }
     }
   }
 
  private:
   // Goes on with the node's evaluation up to its next call, the premise whose
-  // certainty it needs; empty when only the combination is left.
-  std::optional<NodeId> resume(NodeEvaluation& evaluation) {
-    while (evaluation.application || evaluation.next != evaluation.last) {
-      if (!evaluation.application)
+  // certainty it needs; no_node when only the combination is left.
+  NodeId resume(NodeEvaluation& evaluation) {
+    while (evaluation.applying || evaluation.next != evaluation.last) {
+      if (!evaluation.applying)
         start_rule(evaluation, evaluation.next++);
-      else if (const std::optional<NodeId> premise = next_premise(*evaluation.application))
+      else if (const NodeId premise = next_premise(evaluation.application); premise != no_node)
         return premise;
       else
         finish_application(evaluation);
     }
     add_terminal_answer(evaluation);
-    return std::nullopt;
+    return no_node;
   }
 
   // A formula implication needs no premise node: it is applied whole.
@@ -141,36 +148,36 @@ class GoalEvaluator {
       start_application(evaluation, rule);
   }
 
-  std::optional<NodeId> next_premise(const Application& application) {
-    if (application.evaluated == network_.rule(application.rule).kind->premises)
-      return std::nullopt;
+  NodeId next_premise(const Application& application) {
+    if (application.evaluated == network_.rule(application.rule).kind->premises) return no_node;
     return network_.premise_of(application.rule, application.evaluated + 1);
   }
 
   void start_application(NodeEvaluation& evaluation, RuleId rule) {
-    evaluation.application.emplace().rule = rule;
+    evaluation.applying = true;
+    evaluation.application = Application{.rule = rule};
     put_on_chain(*network_.rule(rule).record);
     if (observer_) observer_->application_started(*network_.rule(rule).record);
   }
 
   // A premise without certainty ends its implication with no contribution;
   // answers given on the way stay recorded.
-  void take_premise(NodeEvaluation& evaluation, std::optional<double> certainty) {
-    Application& application = *evaluation.application;
-    if (certainty) {
-      application.premises[application.evaluated++] = *certainty;
+  void take_premise(NodeEvaluation& evaluation, bool known, double certainty) {
+    Application& application = evaluation.application;
+    if (known) {
+      application.premises[application.evaluated++] = certainty;
       return;
     }
     take_off_chain(*network_.rule(application.rule).record);
-    evaluation.application.reset();
+    evaluation.applying = false;
     if (observer_) observer_->application_finished(nullptr);
   }
 
   // The polarity and reversibility texts are examined only now, after the
   // premises have been evaluated and their questions asked.
   void finish_application(NodeEvaluation& evaluation) {
-    const Application application = *evaluation.application;
-    evaluation.application.reset();
+    const Application application = evaluation.application;
+    evaluation.applying = false;
     const ImplicationNetwork::Rule& rule = network_.rule(application.rule);
     const VoqRecord& record = *rule.record;
     const ContributionSteps steps = contribution_of(rule, application.premises);
@@ -228,10 +235,11 @@ class GoalEvaluator {
   // One terminal contribution however many facts carry the text.
   void add_terminal_answer(NodeEvaluation& evaluation) {
     if (!network_.is_terminal(evaluation.node)) return;
-    std::optional<double>& answer = network_.answer_of(evaluation.node);
+    std::optional<double> answer = network_.answer_of(evaluation.node);
     bool asked = false;
     if (!answer) {
       answer = ask(Text::with_id(evaluation.node));
+      network_.keep_answer(evaluation.node, *answer);
       asked = true;
     }
     contributions_.push_back(*answer);
@@ -284,12 +292,14 @@ class GoalEvaluator {
     evaluation.contributions_start = contributions_.size();
     if (observer_) observer_->node_started(network_.text_of(node));
     std::tie(evaluation.next, evaluation.last) = network_.rules_of(node);
+    network_.prefetch_premises(evaluation.next, evaluation.last);
   }
 
-  std::optional<double> leave() {
+  // Whether the node has a certainty, which then goes to certainty.
+  bool leave(double& certainty) {
     const NodeEvaluation& evaluation = path_.back();
     const auto contributions = std::span(contributions_).subspan(evaluation.contributions_start);
-    const std::optional<double> certainty =
+    const std::optional<double> combined =
         observer_ ? combined_certainty(contributions,
                                        [this](double so_far, double next, double result) {
                                          observer_->combined(so_far, next, result);
@@ -298,8 +308,9 @@ class GoalEvaluator {
     contributions_.resize(evaluation.contributions_start);
     network_.on_path(evaluation.node) = false;
     path_.pop_back();
-    if (observer_) observer_->node_finished(certainty);
-    return certainty;
+    if (observer_) observer_->node_finished(combined);
+    certainty = combined.value_or(0.0);
+    return combined.has_value();
   }
 
   std::string circular_message(NodeId node) const {

@@ -29,10 +29,14 @@ class ImplicationNetwork {
   // fact holds more than "dummy" where its kind has no second premise.
   struct Rule {
     const VoqRecord* record = nullptr;
+    NodeId premises[2] = {};  // the record's, read here without reaching the record
     InternedRecord interned;  // the same record, as infer_summary holds it
     const ImplicationKind* kind = nullptr;
     std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
   };
+
+  // An applied fact of voq, as the compilation notes it.
+  struct Placed;
 
   // The rule set of the knowledge base, which must not change while the
   // network is in use: the network holds views of its facts.
@@ -50,8 +54,14 @@ class ImplicationNetwork {
   std::pair<RuleId, RuleId> rules_of(NodeId node);
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
   // The node of a rule's first or second premise.
-  NodeId premise_of(RuleId rule, int premise) const {
-    return (premise == 1 ? rules_[rule].record->premise1 : rules_[rule].record->premise2).id();
+  NodeId premise_of(RuleId rule, int premise) const { return rules_[rule].premises[premise - 1]; }
+  // Asks the processor to fetch what evaluating the premises of the rules
+  // will read first, so that the waits for memory of a node's premises
+  // overlap instead of following one another.
+  void prefetch_premises(RuleId first, RuleId last) const {
+    for (RuleId rule = first; rule != last; ++rule)
+      for (const NodeId premise : rules_[rule].premises)
+        if (premise < nodes_.size()) __builtin_prefetch(&nodes_[premise]);
   }
 
   // The rule's record as infer_summary holds it.
@@ -67,42 +77,55 @@ class ImplicationNetwork {
   }
   // Whether the node is on the path of the evaluation under way, which marks
   // it while the node waits for its premises.
-  bool& on_path(NodeId node) { return node_data(node).on_path; }
+  bool& on_path(NodeId node) {
+    compile();
+    return node_data(node).on_path;
+  }
 
   // The answer the node's evidence holds: the newest evidence fact's at the
   // compilation, or the one given since and kept here. Evidence of a node is
   // only ever added when it has none, and only by a question the evaluation
   // asks, which keeps its answer here.
-  std::optional<double>& answer_of(NodeId node) {
+  std::optional<double> answer_of(NodeId node) {
     compile();
-    return node_data(node).answer;
+    const Node& data = node_data(node);
+    return data.answered ? std::optional<double>(data.answer) : std::nullopt;
+  }
+  void keep_answer(NodeId node, double answer) {
+    Node& data = node_data(node);
+    data.answer = answer;
+    data.answered = true;
   }
 
  private:
+  // What an evaluation reads of a node sits together, in 16 bytes: the
+  // rules of node n are [nodes_[n].first_rule, nodes_[n + 1].first_rule).
   struct Node {
+    double answer = 0;
+    RuleId first_rule = 0;
+    bool answered = false;
     bool terminal = false;
     bool on_path = false;
-    std::optional<double> answer;
   };
 
-  // Made for every text interned so far at the first need, and for later
-  // texts as they come.
+  // Made at the compilation for every text interned so far and one more,
+  // and for later texts, which conclude nothing, as they come.
   Node& node_data(NodeId node) {
-    if (node >= nodes_.size()) nodes_.resize(std::max<std::size_t>(text_count(), node + 1));
+    if (node + 1 >= nodes_.size())
+      nodes_.resize(std::max<std::size_t>(text_count(), node + 2),
+                    Node{.first_rule = static_cast<RuleId>(rules_.size())});
     return nodes_[node];
   }
   void compile();
-  void intern_records();
+  std::vector<Placed> placed_facts(std::size_t& nodes) const;
+  std::vector<std::uint32_t> place_rules(const std::vector<Placed>& placed, std::size_t nodes);
+  void note_terminals_and_answers();
   const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
   bool compiled_ = false;
-  // The rules of node n and the kind of row k are [kind_starts_[K n + k],
-  // kind_starts_[K n + k + 1]) for K kinds; texts interned after the
-  // compilation conclude nothing.
-  std::vector<RuleId> kind_starts_;
-  std::vector<Rule> rules_;
+  std::vector<Rule> rules_;                          // node by node, kind by kind within a node
   std::deque<VoqRecord> made_records_;               // a deque: the rules point into it
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
 };

@@ -83,6 +83,12 @@ class TextStore {
 
   Text::Id count() const { return count_; }
 
+  void reserve(std::size_t more) {
+    std::size_t size = std::max<std::size_t>(slots_.size(), 1024);
+    while (2 * (indexed_ + more) > size) size *= 2;
+    if (size != slots_.size()) grow_index(size);
+  }
+
  private:
   struct Lookup {
     std::size_t index;  // in the batch
@@ -125,7 +131,7 @@ class TextStore {
     }
     const Text::Id id = add_entry(text, hash);
     slots_[slot] = std::uint64_t{hash} << 32 | id;
-    if (2 * ++indexed_ > slots_.size()) grow_index();
+    if (2 * ++indexed_ > slots_.size()) grow_index(2 * slots_.size());
     return Text::with_id(id);
   }
 
@@ -143,8 +149,8 @@ class TextStore {
     slots_[slot] = entry;
   }
 
-  void grow_index() {
-    std::vector<std::uint64_t> old(2 * slots_.size(), 0);
+  void grow_index(std::size_t size) {
+    std::vector<std::uint64_t> old(size, 0);
     old.swap(slots_);
     for (const std::uint64_t entry : old)
       if (entry != 0) place(entry);
@@ -208,6 +214,10 @@ Text TextInterner::operator()(std::string_view text) {
 
 void TextInterner::operator()(std::span<const std::string_view> texts, Text* ids) {
   store().intern_all(texts, ids);
+}
+
+void TextInterner::reserve(std::size_t more) {
+  store().reserve(more);
 }
 
 std::ostream& operator<<(std::ostream& out, Text text) {

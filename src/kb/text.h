@@ -105,6 +105,9 @@ class TextInterner {
   // Interns the texts in order, ids[i] the Text of texts[i], exactly as one
   // call each would, only faster for many texts.
   void operator()(std::span<const std::string_view> texts, Text* ids);
+  // Makes room for that many more texts at once, so that interning them
+  // never grows the store's index on the way.
+  void reserve(std::size_t more);
 
  private:
   std::unique_lock<std::mutex> lock_;
