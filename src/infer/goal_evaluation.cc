@@ -198,7 +198,7 @@ class GoalEvaluator {
     console_.write_text("Need to ask some questions to evaluate a formula.");
     console_.new_line();
     console_.new_line();
-    kb_.clear_formula_stacks();
+    if (!kb_.convstack.empty() || !kb_.stackvalue.empty()) kb_.clear_formula_stacks();
     std::optional<ContributionSteps> steps;
     const auto value = formula_value(network_.formula_of(rule, kb_), record.premise1);
     if (value) {

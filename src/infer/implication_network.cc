@@ -108,14 +108,17 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
   return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
 }
 
+// Every formula at the first one, in one run while the compiler's tables are
+// in the cache: with an empty convstack a formula always converts the same.
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
-  std::unique_ptr<CompiledFormula>& formula = rules_[rule].formula;
-  if (!formula) {
-    if (!formula_compiler_) formula_compiler_.emplace(kb);
-    formula = std::make_unique<CompiledFormula>(
-        formula_compiler_->compile(kb, rules_[rule].record->premise1));
+  if (!formula_compiler_) {
+    formula_compiler_.emplace(kb);
+    for (Rule& each : rules_)
+      if (each.kind->contribution == Contribution::formula)
+        each.formula = std::make_unique<CompiledFormula>(
+            formula_compiler_->compile(kb, each.record->premise1));
   }
-  return *formula;
+  return *rules_[rule].formula;
 }
 
 // Facts stay where they are while they are in their table.
