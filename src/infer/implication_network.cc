@@ -2,20 +2,11 @@
 #include "infer/implication_network.h"
 
 #include <algorithm>
-#include <exception>
 #include <span>
-#include <system_error>
-#include <thread>
 
 #include "kb/vocabulary.h"
 
 namespace voq {
-
-struct ImplicationNetwork::Placed {
-  NodeId node;         // its conclusion
-  std::uint32_t kind;  // its row in implication_kinds()
-  const VoqRecord* fact;
-};
 
 namespace {
 
@@ -39,65 +30,6 @@ VoqRecord chain_record_of(const Placed& place) {
     record.polarity2 = record.premise2 = dummy;
   return record;
 }
-
-// Interns the chain record of every placed fact, in order, a batch at a time.
-std::vector<InternedRecord> interned_records(const std::vector<Placed>& placed) {
-  constexpr std::size_t batch = 256;
-  std::vector<InternedRecord> interned(placed.size());
-  std::vector<VoqRecord> records(batch);
-  std::vector<const VoqRecord*> pointers(batch);
-  TextInterner intern;
-  intern.reserve(placed.size());
-  for (std::size_t first = 0; first < placed.size(); first += batch) {
-    const std::size_t count = std::min(batch, placed.size() - first);
-    for (std::size_t index = 0; index < count; ++index) {
-      records[index] = chain_record_of(placed[first + index]);
-      pointers[index] = &records[index];
-    }
-    InternedRecord::intern_all(std::span(pointers).first(count), &interned[first], intern);
-  }
-  return interned;
-}
-
-// The records interned on a thread of their own while the caller goes on,
-// or on the caller's when the system gives no thread. The thread holds the
-// text store's lock: the caller must not intern, nor ask the store's count,
-// until it has taken the records.
-class RecordInterning {
- public:
-  explicit RecordInterning(const std::vector<Placed>& placed) : placed_(placed) {
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-      run();
-    }
-  }
-  RecordInterning(const RecordInterning&) = delete;
-  RecordInterning& operator=(const RecordInterning&) = delete;
-  ~RecordInterning() {
-    if (thread_.joinable()) thread_.join();
-  }
-
-  std::vector<InternedRecord> take() {
-    if (thread_.joinable()) thread_.join();
-    if (failure_) std::rethrow_exception(failure_);
-    return std::move(interned_);
-  }
-
- private:
-  void run() {
-    try {
-      interned_ = interned_records(placed_);
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-  }
-
-  const std::vector<Placed>& placed_;
-  std::vector<InternedRecord> interned_;
-  std::exception_ptr failure_;
-  std::thread thread_;  // last, so that it starts with everything above made
-};
 
 }  // namespace
 
@@ -132,7 +64,7 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
 }
 
 // The applied facts are noted in table order; their records are interned
-// meanwhile on another thread. A counting sort by node, one pass per kind,
+// on another thread from then on. A counting sort by node, one pass per kind,
 // puts each node's rules together kind by kind, each kind in the order of
 // table voq.
 void ImplicationNetwork::compile() {
@@ -140,15 +72,13 @@ void ImplicationNetwork::compile() {
   compiled_ = true;
   const std::size_t texts = text_count();
   std::size_t nodes = 0;
-  const std::vector<Placed> placed = placed_facts(nodes);
-  RecordInterning interning(placed);
+  placed_ = placed_facts(nodes);
+  records_.emplace(placed_.size(),
+                   [this](std::size_t index) { return chain_record_of(placed_[index]); });
   nodes_.resize(std::max(texts, nodes + 1) + 1,
-                Node{.first_rule = static_cast<RuleId>(placed.size())});
-  const std::vector<std::uint32_t> sources = place_rules(placed, nodes);
+                Node{.first_rule = static_cast<RuleId>(placed_.size())});
+  place_rules(nodes);
   note_terminals_and_answers();
-  const std::vector<InternedRecord> interned = interning.take();
-  for (std::size_t rule = 0; rule < rules_.size(); ++rule)
-    rules_[rule].interned = interned[sources[rule]];
 }
 
 std::vector<Placed> ImplicationNetwork::placed_facts(std::size_t& nodes) const {
@@ -165,16 +95,15 @@ std::vector<Placed> ImplicationNetwork::placed_facts(std::size_t& nodes) const {
   return placed;
 }
 
-// Fills rules_ and each node's first rule; the rule r comes from
-// placed[sources[r]].
-std::vector<std::uint32_t> ImplicationNetwork::place_rules(const std::vector<Placed>& placed,
-                                                           std::size_t nodes) {
+// Fills rules_, sources_ and each node's first rule.
+void ImplicationNetwork::place_rules(std::size_t nodes) {
+  const std::vector<Placed>& placed = placed_;
   std::vector<RuleId> next(nodes + 1, 0);
   for (const Placed& place : placed) ++next[place.node + 1];
   for (std::size_t node = 1; node <= nodes; ++node) next[node] += next[node - 1];
   for (std::size_t node = 0; node <= nodes; ++node) nodes_[node].first_rule = next[node];
   rules_.resize(placed.size());
-  std::vector<std::uint32_t> sources(placed.size());
+  sources_.resize(placed.size());
   const std::span<const ImplicationKind> kinds = implication_kinds();
   for (std::uint32_t kind = 0; kind < kinds.size(); ++kind) {
     for (std::uint32_t source = 0; source < placed.size(); ++source) {
@@ -186,10 +115,9 @@ std::vector<std::uint32_t> ImplicationNetwork::place_rules(const std::vector<Pla
       rule.kind = &kinds[kind];
       rule.premises[0] = rule.record->premise1.id();
       rule.premises[1] = rule.record->premise2.id();
-      sources[at] = source;
+      sources_[at] = source;
     }
   }
-  return sources;
 }
 
 void ImplicationNetwork::note_terminals_and_answers() {

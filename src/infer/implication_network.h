@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "infer/record_interning.h"
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "relnevl1/relational_expression.h"
@@ -30,13 +31,16 @@ class ImplicationNetwork {
   struct Rule {
     const VoqRecord* record = nullptr;
     NodeId premises[2] = {};  // the record's, read here without reaching the record
-    InternedRecord interned;  // the same record, as infer_summary holds it
     const ImplicationKind* kind = nullptr;
     std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
   };
 
   // An applied fact of voq, as the compilation notes it.
-  struct Placed;
+  struct Placed {
+    NodeId node;         // its conclusion
+    std::uint32_t kind;  // its row in implication_kinds()
+    const VoqRecord* fact;
+  };
 
   // The rule set of the knowledge base, which must not change while the
   // network is in use: the network holds views of its facts.
@@ -65,7 +69,9 @@ class ImplicationNetwork {
   }
 
   // The rule's record as infer_summary holds it.
-  InternedRecord interned_of(RuleId rule) const { return rules_[rule].interned; }
+  // The records are interned while the consultation goes on; this waits for
+  // the rule's when it is not done yet.
+  InternedRecord interned_of(RuleId rule) { return (*records_)[sources_[rule]]; }
 
   // The formula of a formula rule, converted at its first use; convstack
   // must be empty then, as it is after the formula stacks are cleared.
@@ -118,7 +124,7 @@ class ImplicationNetwork {
   }
   void compile();
   std::vector<Placed> placed_facts(std::size_t& nodes) const;
-  std::vector<std::uint32_t> place_rules(const std::vector<Placed>& placed, std::size_t nodes);
+  void place_rules(std::size_t nodes);
   void note_terminals_and_answers();
   const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
@@ -128,6 +134,9 @@ class ImplicationNetwork {
   std::vector<Rule> rules_;                          // node by node, kind by kind within a node
   std::deque<VoqRecord> made_records_;               // a deque: the rules point into it
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
+  std::vector<Placed> placed_;                       // the applied facts of voq, in table order
+  std::vector<std::uint32_t> sources_;               // rule r is placed_[sources_[r]]
+  std::optional<RecordInterning> records_;           // of placed_; last, so that it stops first
 };
 
 }  // namespace voq

@@ -1,0 +1,80 @@
+// Interning rule records a batch at a time on a thread of its own.
+#include "infer/record_interning.h"
+
+#include <algorithm>
+#include <span>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace voq {
+namespace {
+
+// Enough records for the store's fetches from memory to overlap; the lock
+// is let go between batches.
+constexpr std::size_t batch_size = 256;
+
+}  // namespace
+
+RecordInterning::RecordInterning(std::size_t count, RecordOf record_of)
+    : interned_(count), record_of_(std::move(record_of)) {
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    run();
+  }
+}
+
+RecordInterning::~RecordInterning() {
+  stopping_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void RecordInterning::run() {
+  try {
+    intern_batches();
+  } catch (...) {
+    const std::lock_guard lock(mutex_);
+    failure_ = std::current_exception();
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  progressed_.notify_all();
+}
+
+void RecordInterning::intern_batches() {
+  {
+    TextInterner intern;
+    intern.reserve(interned_.size());
+  }
+  std::vector<VoqRecord> records(batch_size);
+  std::vector<const VoqRecord*> pointers(batch_size);
+  for (std::size_t first = 0; first < interned_.size() && !stopping_; first += batch_size) {
+    const std::size_t count = std::min(batch_size, interned_.size() - first);
+    for (std::size_t index = 0; index < count; ++index) {
+      records[index] = record_of_(first + index);
+      pointers[index] = &records[index];
+    }
+    {
+      TextInterner intern;
+      InternedRecord::intern_all(std::span(pointers).first(count), &interned_[first], intern);
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      done_.store(first + count, std::memory_order_release);
+    }
+    progressed_.notify_all();
+  }
+}
+
+InternedRecord RecordInterning::wait_for(std::size_t index) {
+  std::unique_lock lock(mutex_);
+  progressed_.wait(lock, [&] { return index < done_.load() || finished_; });
+  if (index < done_.load()) return interned_[index];
+  if (failure_) std::rethrow_exception(failure_);
+  throw std::out_of_range("no record of that index is interned");
+}
+
+}  // namespace voq
