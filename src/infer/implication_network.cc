@@ -40,17 +40,20 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
   return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
 }
 
-// Every formula at the first one, in one run while the compiler's tables are
-// in the cache: with an empty convstack a formula always converts the same.
+// Every formula is converted ahead from the first one on, on a thread of its
+// own, in the order of the rules; one that the consultation comes to first
+// is converted as it comes. With an empty convstack a formula always
+// converts the same.
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
   if (!formula_compiler_) {
     formula_compiler_.emplace(kb);
-    for (Rule& each : rules_)
-      if (each.kind->contribution == Contribution::formula)
-        each.formula = std::make_unique<CompiledFormula>(
-            formula_compiler_->compile(kb, each.record->premise1));
+    std::vector<FormulaJob> jobs(rules_.size());
+    for (std::size_t at = 0; at < rules_.size(); ++at)
+      if (rules_[at].kind->contribution == Contribution::formula)
+        jobs[at] = {rules_[at].record->premise1, &rules_[at].formula};
+    formula_compiler_->compile_ahead(kb, std::move(jobs));
   }
-  return *rules_[rule].formula;
+  return formula_compiler_->formula_of_job(rule);
 }
 
 // Facts stay where they are while they are in their table.

@@ -2,6 +2,11 @@
 #include "relnevl1/formula_compiler.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "relnevl1/arithmetic_expression.h"
 #include "relnevl1/formula_variables.h"
@@ -90,19 +95,107 @@ FormulaCompiler::FormulaCompiler(const KnowledgeBase& kb) {
 }
 
 CompiledFormula FormulaCompiler::compile(KnowledgeBase& kb, std::string_view formula) {
+  if (kb.convstack.empty()) return compile_unstacked(formula);
   squeeze_blanks_into(squeezed_, formula);
   const RelationParts relation = split_squeezed_relation(squeezed_);
   CompiledFormula compiled;
   compiled.relational_operator = relation.relational_operator;
   compiled.kept_values = &kept_values_;
-  if (!kb.convstack.empty()) {
-    compiled.left =
-        program_of_postfix(to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left))));
-  } else {
-    compiled.left = compile_side(relation.left);
-  }
+  compiled.left =
+      program_of_postfix(to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left))));
   compiled.right = compile_side(relation.right);
   return compiled;
+}
+
+// Reads nothing of the knowledge base, so a thread of its own may run it.
+CompiledFormula FormulaCompiler::compile_unstacked(std::string_view formula) {
+  squeeze_blanks_into(squeezed_, formula);
+  const RelationParts relation = split_squeezed_relation(squeezed_);
+  CompiledFormula compiled;
+  compiled.relational_operator = relation.relational_operator;
+  compiled.kept_values = &kept_values_;
+  compiled.left = compile_side(relation.left);
+  compiled.right = compile_side(relation.right);
+  return compiled;
+}
+
+// Each job is claimed by whoever converts it, the thread or the caller, and
+// marked done when its place holds the formula.
+struct FormulaCompiler::Ahead {
+  enum State : std::uint8_t { pending, claimed, done };
+
+  Ahead(const KnowledgeBase& kb, std::vector<FormulaJob> ahead_jobs)
+      : jobs(std::move(ahead_jobs)),
+        states(new std::atomic<std::uint8_t>[jobs.size()]()),
+        callers(kb) {}
+
+  bool claim(std::size_t job) {
+    std::uint8_t expected = pending;
+    return states[job].compare_exchange_strong(expected, claimed, std::memory_order_acq_rel);
+  }
+  void finish(std::size_t job, CompiledFormula compiled) {
+    *jobs[job].place = std::make_unique<CompiledFormula>(std::move(compiled));
+    states[job].store(done, std::memory_order_release);
+  }
+
+  std::vector<FormulaJob> jobs;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> states;
+  std::atomic<bool> stopping{false};
+  FormulaCompiler callers;  // converts the jobs the caller claims
+  std::thread thread;       // last, so that it starts with everything above made
+};
+
+FormulaCompiler::~FormulaCompiler() {
+  if (!ahead_) return;
+  ahead_->stopping = true;
+  if (ahead_->thread.joinable()) ahead_->thread.join();
+}
+
+void FormulaCompiler::compile_ahead(const KnowledgeBase& kb, std::vector<FormulaJob> jobs) {
+  ahead_ = std::make_unique<Ahead>(kb, std::move(jobs));
+  try {
+    ahead_->thread = std::thread([this] { convert_ahead(); });
+  } catch (const std::system_error&) {
+    // The caller converts every formula as it comes to it.
+  }
+}
+
+// A conversion that throws gives its job back and stops the thread: the
+// caller converts it then, and meets the failure itself.
+void FormulaCompiler::convert_ahead() {
+  Ahead& ahead = *ahead_;
+  for (std::size_t job = 0; job < ahead.jobs.size(); ++job) {
+    if (ahead.stopping.load(std::memory_order_relaxed)) return;
+    if (!ahead.jobs[job].place || !ahead.claim(job)) continue;
+    try {
+      ahead.finish(job, compile_unstacked(ahead.jobs[job].formula));
+    } catch (...) {
+      ahead.states[job].store(Ahead::pending, std::memory_order_release);
+      return;
+    }
+  }
+}
+
+const CompiledFormula& FormulaCompiler::formula_of_job(std::size_t job) {
+  Ahead& ahead = *ahead_;
+  for (;;) {
+    const std::uint8_t state = ahead.states[job].load(std::memory_order_acquire);
+    if (state == Ahead::done) return **ahead.jobs[job].place;
+    if (state == Ahead::claimed) {
+      std::this_thread::yield();  // one conversion, a microsecond or so
+    } else if (ahead.claim(job)) {
+      break;
+    }
+  }
+  try {
+    CompiledFormula compiled = ahead.callers.compile_unstacked(ahead.jobs[job].formula);
+    compiled.kept_values = &kept_values_;  // one set of values for all formulas
+    ahead.finish(job, std::move(compiled));
+  } catch (...) {
+    ahead.states[job].store(Ahead::pending, std::memory_order_release);
+    throw;
+  }
+  return **ahead.jobs[job].place;
 }
 
 // side -> { token }, each name of a general purpose formula replaced by

@@ -4,6 +4,7 @@
 // every use.
 #pragma once
 #include <bitset>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,13 @@ struct CompiledFormula {
   KeptVariableValues* kept_values = nullptr;
 };
 
+// A formula to convert ahead: its text and the place where the converted
+// formula goes; no place for a job without a formula.
+struct FormulaJob {
+  Text formula;
+  std::unique_ptr<CompiledFormula>* place = nullptr;
+};
+
 // Converts formulas with the general purpose formulas of a knowledge base as
 // they were when it was made: table definer must not change while it is used.
 // The formulas it makes read their variables through values it keeps
@@ -34,6 +42,10 @@ struct CompiledFormula {
 class FormulaCompiler {
  public:
   explicit FormulaCompiler(const KnowledgeBase& kb);
+  FormulaCompiler(const FormulaCompiler&) = delete;
+  FormulaCompiler& operator=(const FormulaCompiler&) = delete;
+  // Stops converting ahead and waits for the thread that does it.
+  ~FormulaCompiler();
 
   // The steps of the postfix texts that converting the formula gives: each
   // side expanded, marked and converted to postfix as expand_definitions,
@@ -42,6 +54,17 @@ class FormulaCompiler {
   // formula always converts to the same steps; with one that is not empty
   // the left side's conversion uses it and empties it, as to_postfix does.
   CompiledFormula compile(KnowledgeBase& kb, std::string_view formula);
+
+  // Starts converting the formulas of the jobs in order, as compile converts
+  // them on an empty convstack, on a thread of its own while the caller goes
+  // on (on none when the system gives no thread). Nobody else may touch the
+  // places until formula_of_job has given their formulas, and the compiler
+  // converts nothing else from then on.
+  void compile_ahead(const KnowledgeBase& kb, std::vector<FormulaJob> jobs);
+  // The formula of a job with a place: the one converted ahead when it is
+  // done; else converted now on the caller's thread, or, when the thread is
+  // converting it, waited for. Throws what converting throws.
+  const CompiledFormula& formula_of_job(std::size_t job);
 
  private:
   struct Definition {
@@ -61,6 +84,9 @@ class FormulaCompiler {
     PostfixStep step;
   };
 
+  struct Ahead;
+  void convert_ahead();
+  CompiledFormula compile_unstacked(std::string_view formula);
   PostfixProgram compile_side(std::string_view side);
   TokenMeaning meaning_of(std::string_view token);
   Definition* definition_named(std::string_view token);
@@ -75,6 +101,7 @@ class FormulaCompiler {
   std::string squeezed_;
   PostfixConversion conversion_;
   KeptVariableValues kept_values_;
+  std::unique_ptr<Ahead> ahead_;  // of compile_ahead
 };
 
 // FormulaCompiler(kb).compile(kb, formula), reading its variables from
