@@ -73,8 +73,9 @@ class ImplicationNetwork {
   // the rule's when it is not done yet.
   InternedRecord interned_of(RuleId rule) { return (*records_)[sources_[rule]]; }
 
-  // The formula of a formula rule, converted at its first use; convstack
-  // must be empty then, as it is after the formula stacks are cleared.
+  // The formula of a formula rule. The first call starts converting every
+  // formula ahead on a thread of its own; convstack must be empty then, as
+  // it is after the formula stacks are cleared.
   const CompiledFormula& formula_of(RuleId rule, KnowledgeBase& kb);
 
   bool is_terminal(NodeId node) {
