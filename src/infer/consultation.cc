@@ -83,7 +83,7 @@ void run_consultation(KnowledgeBase& kb, Console& console) {
 void evaluate_hypotheses(KnowledgeBase& kb, Console& console, EvaluationObserver* observer) {
   ImplicationNetwork network(kb);
   for (const HypothesisNode& fact : kb.hypothesis_node.each()) {
-    const std::string hypothesis = fact.text;
+    const Text hypothesis = fact.text;
     if (const auto certainty = evaluate_node(kb, console, network, hypothesis, observer))
       kb.danswer.add_end(Danswer{hypothesis, *certainty});
   }

@@ -110,7 +110,7 @@ class GoalEvaluator {
   //     the combination of the contributions;
   // with its calls kept on path_: each node there waits for the certainty of
   // the premise above it.
-  std::optional<double> evaluate(std::string_view goal) {
+  std::optional<double> evaluate(Text goal) {
     enter(network_.node_of(goal));
     for (;;) {
       if (const NodeId premise = resume(path_.back()); premise != no_node) {
@@ -335,7 +335,7 @@ class GoalEvaluator {
 }  // namespace
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
-                                    ImplicationNetwork& network, std::string_view node,
+                                    ImplicationNetwork& network, Text node,
                                     EvaluationObserver* observer) {
   return GoalEvaluator(kb, console, network, observer).evaluate(node);
 }

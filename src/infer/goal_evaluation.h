@@ -32,7 +32,7 @@ std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::st
 // meanwhile. An observer, when given, is told every step (see
 // evaluation_observer.h); the evaluation itself is the same.
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
-                                    ImplicationNetwork& network, std::string_view node,
+                                    ImplicationNetwork& network, Text node,
                                     EvaluationObserver* observer = nullptr);
 
 }  // namespace voq

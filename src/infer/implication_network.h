@@ -1,9 +1,12 @@
 // The implications of a loaded rule set compiled over node numbers for one
 // consultation: each node's implications as a range of rule numbers, kind by
 // kind and in table order within a kind, with their why-chain records made
-// once, which nodes are terminal nodes and the answers evidence holds. A node's number is the id of
-// its interned text. The network is compiled in one pass over voq, terminal_node and evidence when
-// it is first asked about a node, so a consultation without hypotheses costs nothing here.
+// once, which nodes are terminal nodes and the answers evidence holds. A
+// node's number is the id of its interned text. The network is compiled in
+// a few passes over voq, terminal_node and evidence when it is first asked
+// about a node, so a consultation without hypotheses costs nothing here; the
+// records infer_summary takes are interned on a thread of their own from then
+// on.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -68,9 +71,8 @@ class ImplicationNetwork {
         if (premise < nodes_.size()) __builtin_prefetch(&nodes_[premise]);
   }
 
-  // The rule's record as infer_summary holds it.
-  // The records are interned while the consultation goes on; this waits for
-  // the rule's when it is not done yet.
+  // The rule's record as infer_summary holds it. The records are interned
+  // while the consultation goes on; this waits for the rule's if need be.
   InternedRecord interned_of(RuleId rule) { return (*records_)[sources_[rule]]; }
 
   // The formula of a formula rule. The first call starts converting every
