@@ -35,7 +35,7 @@ class ImplicationNetwork {
     const VoqRecord* record = nullptr;
     NodeId premises[2] = {};  // the record's, read here without reaching the record
     const ImplicationKind* kind = nullptr;
-    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
+    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, once converted
   };
 
   // An applied fact of voq, as the compilation notes it.
