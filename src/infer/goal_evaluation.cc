@@ -194,12 +194,11 @@ class GoalEvaluator {
     const VoqRecord& record = *network_.rule(rule).record;
     put_on_chain(record);
     if (observer_) observer_->application_started(record);
-    write_chain();  // the formula's variables may be asked, and its why follows
     console_.clear_window();
     console_.write_text("Need to ask some questions to evaluate a formula.");
     console_.new_line();
     console_.new_line();
-    kb_.clear_formula_stacks();
+    if (!kb_.convstack.empty() || !kb_.stackvalue.empty()) kb_.clear_formula_stacks();
     std::optional<ContributionSteps> steps;
     const auto value = formula_value(network_.formula_of(rule, kb_), record.premise1);
     if (value) {
@@ -210,6 +209,7 @@ class GoalEvaluator {
     if (contribution) {
       kb_.infer_summary.add_end(InferSummary{network_.interned_of(rule), *contribution});
       // The formula is still at the front of the chain, so "w" explains it first.
+      if (console_.pauses_for_why()) write_chain();
       why_or_continue(kb_, console_);
     }
     take_off_chain(record);
@@ -217,11 +217,19 @@ class GoalEvaluator {
     if (observer_) observer_->application_finished(steps ? &*steps : nullptr);
   }
 
+  // The why chain is written before a question about a variable reads a
+  // line, and when a read throws, as for a condition's question.
   std::optional<double> formula_value(const CompiledFormula& formula, std::string_view text) {
-    if (!observer_) return evaluate_compiled_formula(kb_, console_, formula);
-    const FormulaTrace trace = trace_compiled_formula(kb_, console_, formula, text);
-    observer_->formula_evaluated(trace);
-    return trace.value;
+    const std::function<void()> write = [this] { write_chain(); };
+    try {
+      if (!observer_) return evaluate_compiled_formula(kb_, console_, formula, write);
+      const FormulaTrace trace = trace_compiled_formula(kb_, console_, formula, text, write);
+      observer_->formula_evaluated(trace);
+      return trace.value;
+    } catch (...) {
+      write_chain();
+      throw;
+    }
   }
 
   // One terminal contribution however many facts carry the text.

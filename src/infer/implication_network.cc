@@ -40,14 +40,20 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
   return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
 }
 
+// Every formula is converted ahead from the first one on, on a thread of its
+// own, in the order of the rules; one that the consultation comes to first
+// is converted as it comes. With an empty convstack a formula always
+// converts the same.
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
-  std::unique_ptr<CompiledFormula>& formula = rules_[rule].formula;
-  if (!formula) {
-    if (!formula_compiler_) formula_compiler_.emplace(kb);
-    formula = std::make_unique<CompiledFormula>(
-        formula_compiler_->compile(kb, rules_[rule].record->premise1));
+  if (!formula_compiler_) {
+    formula_compiler_.emplace(kb);
+    std::vector<FormulaJob> jobs(rules_.size());
+    for (std::size_t at = 0; at < rules_.size(); ++at)
+      if (rules_[at].kind->contribution == Contribution::formula)
+        jobs[at] = {rules_[at].record->premise1, &rules_[at].formula};
+    formula_compiler_->compile_ahead(kb, std::move(jobs));
   }
-  return *formula;
+  return formula_compiler_->formula_of_job(rule);
 }
 
 // Facts stay where they are while they are in their table.

@@ -35,7 +35,7 @@ class ImplicationNetwork {
     const VoqRecord* record = nullptr;
     NodeId premises[2] = {};  // the record's, read here without reaching the record
     const ImplicationKind* kind = nullptr;
-    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, at its first use
+    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, once converted
   };
 
   // An applied fact of voq, as the compilation notes it.
@@ -75,8 +75,9 @@ class ImplicationNetwork {
   // while the consultation goes on; this waits for the rule's if need be.
   InternedRecord interned_of(RuleId rule) { return (*records_)[sources_[rule]]; }
 
-  // The formula of a formula rule, converted at its first use; convstack
-  // must be empty then, as it is after the formula stacks are cleared.
+  // The formula of a formula rule. The first call starts converting every
+  // formula ahead on a thread of its own; convstack must be empty then, as
+  // it is after the formula stacks are cleared.
   const CompiledFormula& formula_of(RuleId rule, KnowledgeBase& kb);
 
   bool is_terminal(NodeId node) {

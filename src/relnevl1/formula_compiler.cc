@@ -2,6 +2,11 @@
 #include "relnevl1/formula_compiler.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "relnevl1/arithmetic_expression.h"
 #include "relnevl1/formula_variables.h"
@@ -32,25 +37,38 @@ PostfixStep name_step(std::string_view token) {
   const bool ascii =
       std::ranges::all_of(token, [](char byte) { return static_cast<unsigned char>(byte) < 128; });
   if (!ascii && !is_name_text(name)) return operator_step(token);
-  return {StepKind::variable, 0.0, Text(name)};
+  return {0.0, Text(name), StepKind::variable};
 }
 
-}  // namespace
-
-// The step of a token of a marked side, where the token stands after the
-// start of the side or after a token that makes a following minus unary.
-// Only a number text begins with a digit, and only a name with a letter.
-PostfixStep FormulaCompiler::marked_step(std::string_view token, bool after_unary_start) {
-  if (after_unary_start && token == "-") return operator_step("~");
+// The step of a token that is not a unary minus. Only a number text begins
+// with a digit, and only a name with a letter.
+PostfixStep plain_step(std::string_view token) {
   if (is_digit(token.front())) {
     if (auto value = token_number_value(token)) return written_number_step(token, *value);
     return operator_step(token);
   }
   if (!is_letter(static_cast<unsigned char>(token.front()))) return operator_step(token);
-  // A name as written stands for the same step wherever it stands.
-  const auto known = names_.find(token);
-  if (known != names_.end()) return known->second;
-  return names_.try_emplace(std::string(token), name_step(token)).first->second;
+  return name_step(token);
+}
+
+const PostfixStep negate_step{0.0, Text(), StepKind::negate};
+const PostfixStep open_step{0.0, Text(), StepKind::open};
+const PostfixStep close_step{0.0, Text(), StepKind::close};
+
+}  // namespace
+
+// A token as written stands for the same wherever it stands, so each is
+// classified once.
+FormulaCompiler::TokenMeaning FormulaCompiler::meaning_of(std::string_view token) {
+  if (const TokenMeaning* known = tokens_.find(token)) return *known;
+  return tokens_.add(token, {definition_named(token), plain_step(token)});
+}
+
+// The step of a token of a marked side, where the token stands after the
+// start of the side or after a token that makes a following minus unary.
+PostfixStep FormulaCompiler::marked_step(std::string_view token, bool after_unary_start) {
+  if (after_unary_start && token == "-") return negate_step;
+  return meaning_of(token).step;
 }
 
 namespace {
@@ -77,18 +95,107 @@ FormulaCompiler::FormulaCompiler(const KnowledgeBase& kb) {
 }
 
 CompiledFormula FormulaCompiler::compile(KnowledgeBase& kb, std::string_view formula) {
+  if (kb.convstack.empty()) return compile_unstacked(formula);
   squeeze_blanks_into(squeezed_, formula);
   const RelationParts relation = split_squeezed_relation(squeezed_);
   CompiledFormula compiled;
   compiled.relational_operator = relation.relational_operator;
-  if (!kb.convstack.empty()) {
-    compiled.left =
-        program_of_postfix(to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left))));
-  } else {
-    compiled.left = compile_side(relation.left);
-  }
+  compiled.kept_values = &kept_values_;
+  compiled.left =
+      program_of_postfix(to_postfix(kb, mark_unary_minus(expand_definitions(kb, relation.left))));
   compiled.right = compile_side(relation.right);
   return compiled;
+}
+
+// Reads nothing of the knowledge base, so a thread of its own may run it.
+CompiledFormula FormulaCompiler::compile_unstacked(std::string_view formula) {
+  squeeze_blanks_into(squeezed_, formula);
+  const RelationParts relation = split_squeezed_relation(squeezed_);
+  CompiledFormula compiled;
+  compiled.relational_operator = relation.relational_operator;
+  compiled.kept_values = &kept_values_;
+  compiled.left = compile_side(relation.left);
+  compiled.right = compile_side(relation.right);
+  return compiled;
+}
+
+// Each job is claimed by whoever converts it, the thread or the caller, and
+// marked done when its place holds the formula.
+struct FormulaCompiler::Ahead {
+  enum State : std::uint8_t { pending, claimed, done };
+
+  Ahead(const KnowledgeBase& kb, std::vector<FormulaJob> ahead_jobs)
+      : jobs(std::move(ahead_jobs)),
+        states(new std::atomic<std::uint8_t>[jobs.size()]()),
+        callers(kb) {}
+
+  bool claim(std::size_t job) {
+    std::uint8_t expected = pending;
+    return states[job].compare_exchange_strong(expected, claimed, std::memory_order_acq_rel);
+  }
+  void finish(std::size_t job, CompiledFormula compiled) {
+    *jobs[job].place = std::make_unique<CompiledFormula>(std::move(compiled));
+    states[job].store(done, std::memory_order_release);
+  }
+
+  std::vector<FormulaJob> jobs;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> states;
+  std::atomic<bool> stopping{false};
+  FormulaCompiler callers;  // converts the jobs the caller claims
+  std::thread thread;       // last, so that it starts with everything above made
+};
+
+FormulaCompiler::~FormulaCompiler() {
+  if (!ahead_) return;
+  ahead_->stopping = true;
+  if (ahead_->thread.joinable()) ahead_->thread.join();
+}
+
+void FormulaCompiler::compile_ahead(const KnowledgeBase& kb, std::vector<FormulaJob> jobs) {
+  ahead_ = std::make_unique<Ahead>(kb, std::move(jobs));
+  try {
+    ahead_->thread = std::thread([this] { convert_ahead(); });
+  } catch (const std::system_error&) {
+    // The caller converts every formula as it comes to it.
+  }
+}
+
+// A conversion that throws gives its job back and stops the thread: the
+// caller converts it then, and meets the failure itself.
+void FormulaCompiler::convert_ahead() {
+  Ahead& ahead = *ahead_;
+  for (std::size_t job = 0; job < ahead.jobs.size(); ++job) {
+    if (ahead.stopping.load(std::memory_order_relaxed)) return;
+    if (!ahead.jobs[job].place || !ahead.claim(job)) continue;
+    try {
+      ahead.finish(job, compile_unstacked(ahead.jobs[job].formula));
+    } catch (...) {
+      ahead.states[job].store(Ahead::pending, std::memory_order_release);
+      return;
+    }
+  }
+}
+
+const CompiledFormula& FormulaCompiler::formula_of_job(std::size_t job) {
+  Ahead& ahead = *ahead_;
+  for (;;) {
+    const std::uint8_t state = ahead.states[job].load(std::memory_order_acquire);
+    if (state == Ahead::done) return **ahead.jobs[job].place;
+    if (state == Ahead::claimed) {
+      std::this_thread::yield();  // one conversion, a microsecond or so
+    } else if (ahead.claim(job)) {
+      break;
+    }
+  }
+  try {
+    CompiledFormula compiled = ahead.callers.compile_unstacked(ahead.jobs[job].formula);
+    compiled.kept_values = &kept_values_;  // one set of values for all formulas
+    ahead.finish(job, std::move(compiled));
+  } catch (...) {
+    ahead.states[job].store(Ahead::pending, std::memory_order_release);
+    throw;
+  }
+  return **ahead.jobs[job].place;
 }
 
 // side -> { token }, each name of a general purpose formula replaced by
@@ -100,26 +207,27 @@ PostfixProgram FormulaCompiler::compile_side(std::string_view side) {
   PostfixConversion& conversion = conversion_;
   bool after_unary_start = true;
   for (auto token = next_token_view(side); token; token = next_token_view(token->rest)) {
-    if (Definition* definition = definition_of(token->text)) {
-      conversion.place(operator_step("("));
+    const TokenMeaning meaning = meaning_of(token->text);
+    if (Definition* definition = meaning.definition) {
+      if (!definition->converted) convert(*definition);
+      conversion.place(open_step);
       for (const PostfixStep& step : definition->steps) conversion.place(step);
       if (definition->cut) break;
-      conversion.place(operator_step(")"));
+      conversion.place(close_step);
       after_unary_start = false;
       continue;
     }
-    conversion.place(marked_step(token->text, after_unary_start));
+    const bool unary_minus = after_unary_start && token->text == "-";
+    conversion.place(unary_minus ? negate_step : meaning.step);
     after_unary_start = starts_unary_minus(token->text);
   }
   return conversion.finish();
 }
 
-FormulaCompiler::Definition* FormulaCompiler::definition_of(std::string_view token) {
+FormulaCompiler::Definition* FormulaCompiler::definition_named(std::string_view token) {
   if (!first_bytes_.test(static_cast<unsigned char>(token.front()))) return nullptr;
   const auto found = definitions_.find(token);
-  if (found == definitions_.end()) return nullptr;
-  if (!found->second.converted) convert(found->second);
-  return &found->second;
+  return found == definitions_.end() ? nullptr : &found->second;
 }
 
 // The expression's blanks go as mark_unary_minus squeezes them; a minus is
@@ -137,7 +245,9 @@ void FormulaCompiler::convert(Definition& definition) {
 }
 
 CompiledFormula compile_formula(KnowledgeBase& kb, std::string_view formula) {
-  return FormulaCompiler(kb).compile(kb, formula);
+  CompiledFormula compiled = FormulaCompiler(kb).compile(kb, formula);
+  compiled.kept_values = nullptr;
+  return compiled;
 }
 
 }  // namespace voq

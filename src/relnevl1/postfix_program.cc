@@ -69,10 +69,11 @@ SideFault binary_fault(ValueStack& stack, StepKind kind) {
 }
 
 // A recorded value needs no dialogue; the stack is stored before one is asked.
-std::optional<double> value_of(KnowledgeBase& kb, Console& console, ValueStack& stack, Text name) {
-  if (auto recorded = recorded_variable_value(kb, console, name)) return recorded;
+std::optional<double> value_of(KnowledgeBase& kb, Console& console, ValueStack& stack, Text name,
+                               const VariableReading& reading) {
+  if (auto recorded = recorded_variable_value(kb, console, name, reading)) return recorded;
   stack.store();
-  return asked_variable_value(kb, console, name);
+  return asked_variable_value(kb, console, name, reading);
 }
 
 // A number of at most eleven significant digits (not below the normal
@@ -122,7 +123,7 @@ PostfixStep written_number_step(std::string_view token, double value) {
   const bool keeps_value =
       value == 0.0 || (std::isnormal(value) && significant_digits(token) <= written_digits);
   const double written = keeps_value ? value : postfix_value(value);
-  PostfixStep step{StepKind::number, written, Text()};
+  PostfixStep step{written, Text(), StepKind::number};
   if (!std::isfinite(written)) step.text = Text(postfix_number_text(value));
   return step;
 }
@@ -130,9 +131,9 @@ PostfixStep written_number_step(std::string_view token, double value) {
 PostfixStep token_step(const TokenRecord& record) {
   switch (record.token_class) {
     case TokenClass::num:
-      return {StepKind::number, record.value, Text()};
+      return {record.value, Text(), StepKind::number};
     case TokenClass::var:
-      return {StepKind::variable, 0.0, Text(record.name)};
+      return {0.0, Text(record.name), StepKind::variable};
     case TokenClass::op:
       break;
   }
@@ -141,8 +142,8 @@ PostfixStep token_step(const TokenRecord& record) {
 
 PostfixStep operator_step(std::string_view text) {
   for (const auto& [operator_text, kind] : operator_texts)
-    if (operator_text == text) return {kind, 0.0, Text()};
-  return {StepKind::other, 0.0, Text(text)};
+    if (operator_text == text) return {0.0, Text(), kind};
+  return {0.0, Text(text), StepKind::other};
 }
 
 std::string step_text(const PostfixStep& step) {
@@ -206,9 +207,10 @@ double ValueStack::pop() {
 }
 
 PostfixOutcome run_program(KnowledgeBase& kb, Console& console, ValueStack& stack,
-                           const PostfixProgram& program, std::vector<VariableUse>* uses) {
+                           const PostfixProgram& program, std::vector<VariableUse>* uses,
+                           const VariableReading& reading) {
   for (const PostfixStep& step : program.steps)
-    if (const SideFault fault = apply_step(kb, console, stack, step, uses);
+    if (const SideFault fault = apply_step(kb, console, stack, step, uses, reading);
         fault != SideFault::none)
       return {std::nullopt, fault, step_text(step)};
   if (!program.left_over.empty()) return {std::nullopt, SideFault::left_over, program.left_over};
@@ -217,12 +219,13 @@ PostfixOutcome run_program(KnowledgeBase& kb, Console& console, ValueStack& stac
 }
 
 SideFault apply_step(KnowledgeBase& kb, Console& console, ValueStack& stack,
-                     const PostfixStep& step, std::vector<VariableUse>* uses) {
+                     const PostfixStep& step, std::vector<VariableUse>* uses,
+                     const VariableReading& reading) {
   switch (step.kind) {
     case StepKind::number:
       return pushed(stack, step.value, SideFault::none);
     case StepKind::variable: {
-      const auto value = value_of(kb, console, stack, step.text);
+      const auto value = value_of(kb, console, stack, step.text, reading);
       if (value && uses) uses->push_back({std::string(step.text), *value});
       return pushed(stack, value, SideFault::no_value);
     }

@@ -13,6 +13,7 @@
 
 #include "kb/knowledge_base.h"
 #include "kb/text.h"
+#include "relnevl1/formula_variables.h"
 #include "relnevl1/tokenizer.h"
 #include "screen/console.h"
 
@@ -31,12 +32,13 @@ enum class StepKind : std::uint8_t {
   other,     // any other operator text, which cannot be applied
 };
 
+// The kind last, so that a step takes 16 bytes.
 struct PostfixStep {
-  StepKind kind = StepKind::other;
   double value = 0.0;  // number: the value it pushes (infinite when beyond range)
   // variable: the lower-case name; other: the operator; number: its text in
   // the postfix text when the value is not finite (else empty).
   Text text;
+  StepKind kind = StepKind::other;
   bool operator==(const PostfixStep&) const = default;
 };
 
@@ -121,10 +123,13 @@ class ValueStack {
 // stops the side: values popped before it are lost and it pushes nothing.
 // Adds the value of every variable applied, in order, to the uses when they
 // are given. The stack is stored before a variable's value is asked.
+// Variables are read as the reading says (relnevl1/formula_variables.h).
 PostfixOutcome run_program(KnowledgeBase& kb, Console& console, ValueStack& stack,
-                           const PostfixProgram& program, std::vector<VariableUse>* uses = nullptr);
+                           const PostfixProgram& program, std::vector<VariableUse>* uses = nullptr,
+                           const VariableReading& reading = {});
 // Applies one step; none when it succeeds.
 SideFault apply_step(KnowledgeBase& kb, Console& console, ValueStack& stack,
-                     const PostfixStep& step, std::vector<VariableUse>* uses = nullptr);
+                     const PostfixStep& step, std::vector<VariableUse>* uses = nullptr,
+                     const VariableReading& reading = {});
 
 }  // namespace voq

@@ -40,11 +40,13 @@ std::optional<double> evaluate_formula(KnowledgeBase& kb, Console& console,
 
 // The left side's values stay on the stack for the right one.
 std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& console,
-                                                const CompiledFormula& formula) {
+                                                const CompiledFormula& formula,
+                                                const std::function<void()>& before_reading) {
+  const VariableReading reading{formula.kept_values, &before_reading};
   ValueStack stack(kb);
   std::optional<double> value;
-  if (const auto left = run_program(kb, console, stack, formula.left).value) {
-    if (const auto right = run_program(kb, console, stack, formula.right).value)
+  if (const auto left = run_program(kb, console, stack, formula.left, nullptr, reading).value) {
+    if (const auto right = run_program(kb, console, stack, formula.right, nullptr, reading).value)
       value = compare_sides(formula.relational_operator, *left, *right);
   }
   stack.store();
@@ -52,7 +54,9 @@ std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& cons
 }
 
 FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
-                                    const CompiledFormula& formula, std::string_view text) {
+                                    const CompiledFormula& formula, std::string_view text,
+                                    const std::function<void()>& before_reading) {
+  const VariableReading reading{formula.kept_values, &before_reading};
   const Relation relation = split_relation(text);
   FormulaTrace trace;
   trace.left.text = relation.left;
@@ -62,7 +66,7 @@ FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
   for (auto [side, program] :
        {std::pair{&trace.left, &formula.left}, std::pair{&trace.right, &formula.right}}) {
     side->evaluated = true;
-    side->outcome = run_program(kb, console, stack, *program, &side->variables);
+    side->outcome = run_program(kb, console, stack, *program, &side->variables, reading);
     if (!side->outcome.value) break;
   }
   stack.store();

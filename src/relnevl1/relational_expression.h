@@ -4,6 +4,7 @@
 // Where a function here reads its Console, what the read throws passes
 // through (screen/console.h).
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,11 @@ std::optional<double> evaluate_formula(KnowledgeBase& kb, Console& console,
                                        std::string_view formula);
 
 // What evaluate_formula gives for the formula the texts were made from.
-std::optional<double> evaluate_compiled_formula(KnowledgeBase& kb, Console& console,
-                                                const CompiledFormula& formula);
+// before_reading, when given, is called before a question about a variable
+// reads a line from the console; a prepared answer reads none.
+std::optional<double> evaluate_compiled_formula(
+    KnowledgeBase& kb, Console& console, const CompiledFormula& formula,
+    const std::function<void()>& before_reading = nullptr);
 
 // One side of a formula as it was evaluated: its text (blanks removed,
 // before general purpose formulas are put in), the variables it used, and
@@ -47,7 +51,8 @@ struct FormulaTrace {
 // evaluate_compiled_formula, telling what each side did. The texts are those
 // of the formula the compiled one was made from.
 FormulaTrace trace_compiled_formula(KnowledgeBase& kb, Console& console,
-                                    const CompiledFormula& formula, std::string_view text);
+                                    const CompiledFormula& formula, std::string_view text,
+                                    const std::function<void()>& before_reading = nullptr);
 // Whether the operator is one of "=", ">", "<", ">=", "<="; any other never holds.
 bool is_relational_operator(std::string_view relational_operator);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -138,6 +139,46 @@ TEST(FormulaCompiler, UsesTheDefinitionsAsTheyWereWhenItWasMade) {
   const CompiledFormula formula = compiler.compile(session.kb, "bmi > late");
   EXPECT_EQ(evaluate_compiled_formula(session.kb, session.console, formula), 1.0);
   EXPECT_EQ(session.variables_asked(), (std::vector<std::string>{"w", "late"}));
+}
+
+// Formulas converted ahead are the ones compile gives, whether the thread or
+// the caller converts each (the caller takes them from the back, so it meets
+// both), and all read their variables through the same kept values.
+TEST(FormulaCompiler, ConvertsAheadWhatItConvertsWhenAsked) {
+  KnowledgeBase kb;
+  kb.definer.add_end({"bmi", "w / (h * h)"});
+  kb.definer.add_end({"Neg", "- w"});
+  static constexpr std::string_view formulas[] = {"bmi >= 25",
+                                                  "-bmi < -Neg",
+                                                  "x ^ 2 > y ~ ~ 3",
+                                                  "1e999 > 1.7976931348623157e308",
+                                                  "Weight * 2 = 0.333333333333333",
+                                                  "x > (y",
+                                                  "",
+                                                  "2+3) <= (("};
+  std::vector<Text> texts;
+  for (int copy = 0; copy < 300; ++copy)
+    texts.emplace_back(std::string(formulas[copy % std::size(formulas)]) + " + v" +
+                       std::to_string(copy % 7));
+  std::vector<std::unique_ptr<CompiledFormula>> places(texts.size());
+  std::vector<FormulaJob> jobs(texts.size());
+  for (std::size_t job = 0; job < texts.size(); ++job)
+    if (job % 3 != 1) jobs[job] = {texts[job], &places[job]};
+  FormulaCompiler ahead(kb), asked(kb);
+  ahead.compile_ahead(kb, jobs);
+  const KeptVariableValues* kept = nullptr;
+  for (std::size_t job = texts.size(); job-- > 0;) {
+    if (!jobs[job].place) continue;
+    const CompiledFormula& converted = ahead.formula_of_job(job);
+    const CompiledFormula expected = asked.compile(kb, texts[job]);
+    EXPECT_EQ(converted.left, expected.left) << texts[job];
+    EXPECT_EQ(converted.relational_operator, expected.relational_operator) << texts[job];
+    EXPECT_EQ(converted.right, expected.right) << texts[job];
+    if (!kept) kept = converted.kept_values;
+    EXPECT_EQ(converted.kept_values, kept) << texts[job];
+    EXPECT_EQ(&converted, places[job].get());
+  }
+  EXPECT_NE(kept, nullptr);
 }
 
 }  // namespace

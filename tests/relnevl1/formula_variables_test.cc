@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,36 @@ TEST(FormulaVariables, TakesPreparedAnswersAndRecordsAcceptedOnes) {
             (std::vector<std::pair<std::string, std::string>>{{"$height", "1.5"}}));
   EXPECT_EQ(output.str(),
             question("height", "1.5") + reuse_notice + "What is the value of: weight\nheavy");
+}
+
+// The formulas of one compiler read their variables through the values it
+// keeps: an answer one formula was given serves the next, a refused one is
+// asked again, and only a question that reads a line is announced first.
+TEST(FormulaVariables, FormulasOfOneCompilerShareTheAnswersTheirVariablesGot) {
+  std::istringstream input("lots\n3\n");
+  std::ostringstream output;
+  AnswerLog console(input, output);
+  KnowledgeBase kb;
+  kb.varvalue.add_end({"w", 80});
+  FormulaCompiler compiler(kb);
+  int reads = 0;
+  const std::function<void()> count_read = [&reads] { ++reads; };
+  const auto evaluate = [&](std::string_view formula) {
+    kb.clear_formula_stacks();
+    return evaluate_compiled_formula(kb, console, compiler.compile(kb, formula), count_read);
+  };
+  EXPECT_FALSE(evaluate("w + b > 0"));
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(evaluate("b * Height > w"), -1.0);  // height is prepared: no line read
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(evaluate("b * height = 4.5"), 1.0);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(output.str(), reuse_notice + "What is the value of: b\nlots" + question("b", "3") +
+                              question("height", "1.5") + reuse_notice + reuse_notice +
+                              reuse_notice);
+  std::vector<std::string> recorded;
+  for (const VarValue& fact : kb.varvalue.each()) recorded.emplace_back(fact.variable);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"w", "b", "height"}));
 }
 
 }  // namespace
