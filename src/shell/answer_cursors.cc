@@ -30,14 +30,14 @@ std::optional<std::string_view> AnswerCursor::next_answer() {
   return answer(asked_++ - 1);
 }
 
-AnswerCursors::AnswerCursors(const SubjectAnswers& answers) : subjects_(answers.size()) {
+void AnswerCursors::make_slots() const {
   std::size_t size = 16;
-  while (2 * size < 3 * subjects_) size *= 2;
+  while (2 * size < 3 * answers_.size()) size *= 2;
   slots_.resize(size);
-  for (auto entry = answers.begin(); entry != answers.end(); ++entry) {
+  for (auto entry = answers_.begin(); entry != answers_.end(); ++entry) {
     if (entry->second.empty()) continue;
     slots_[slot_of(entry->first)] =
-        AnswerCursor(*entry, static_cast<std::uint32_t>(entry - answers.begin()));
+        AnswerCursor(*entry, static_cast<std::uint32_t>(entry - answers_.begin()));
   }
 }
 
@@ -51,6 +51,7 @@ std::size_t AnswerCursors::slot_of(const AnswerSubject& subject) const {
 }
 
 const AnswerCursor* AnswerCursors::find(const AnswerSubject& subject) const {
+  if (slots_.empty()) make_slots();
   const AnswerCursor& cursor = slots_[slot_of(subject)];
   return cursor.holds_subject() ? &cursor : nullptr;
 }
@@ -60,7 +61,7 @@ AnswerCursor* AnswerCursors::find(const AnswerSubject& subject) {
 }
 
 std::vector<bool> AnswerCursors::asked() const {
-  std::vector<bool> asked(subjects_, false);
+  std::vector<bool> asked(answers_.size(), false);
   for (const AnswerCursor& cursor : slots_)
     if (cursor.holds_subject() && cursor.was_asked()) asked[cursor.entry()] = true;
   return asked;

@@ -51,9 +51,10 @@ class AnswerCursor {
 
 class AnswerCursors {
  public:
-  // A cursor for every subject that has answers; the answers must outlive
-  // the cursors and not change.
-  explicit AnswerCursors(const SubjectAnswers& answers);
+  // A cursor for every subject that has answers, made at the first look-up,
+  // so that a consultation that asks nothing takes no room for them; the
+  // answers must outlive the cursors and not change.
+  explicit AnswerCursors(const SubjectAnswers& answers) : answers_(answers) {}
 
   // The subject's cursor; null when the file has no answer for it.
   AnswerCursor* find(const AnswerSubject& subject);
@@ -64,12 +65,13 @@ class AnswerCursors {
 
  private:
   std::size_t slot_of(const AnswerSubject& subject) const;
+  void make_slots() const;
 
-  std::size_t subjects_ = 0;
+  const SubjectAnswers& answers_;
   // Open addressing by linear probing on the id, a power of two of slots,
   // at most two thirds used; a slot without answers is empty. Two slots
-  // fill a cache line.
-  std::vector<AnswerCursor> slots_;
+  // fill a cache line. None before the first look-up.
+  mutable std::vector<AnswerCursor> slots_;
 };
 
 }  // namespace voq
