@@ -21,13 +21,10 @@ bool needs_dummies(const VoqRecord& fact, const ImplicationKind& kind) {
   return kind.premises == 1 && !has_dummy_second_premise(fact);
 }
 
-using Placed = ImplicationNetwork::Placed;
-
 // The record that goes on the why chain and into infer_summary.
-VoqRecord chain_record_of(const Placed& place) {
-  VoqRecord record = *place.fact;
-  if (needs_dummies(record, implication_kinds()[place.kind]))
-    record.polarity2 = record.premise2 = dummy;
+VoqRecord chain_record_of(const VoqRecord& fact, const ImplicationKind& kind) {
+  VoqRecord record = fact;
+  if (needs_dummies(fact, kind)) record.polarity2 = record.premise2 = dummy;
   return record;
 }
 
@@ -60,10 +57,7 @@ const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
                                                   const ImplicationKind& kind) {
   if (!needs_dummies(fact, kind)) return &fact;
-  VoqRecord& record = made_records_.emplace_back(fact);
-  record.polarity2 = dummy;
-  record.premise2 = dummy;
-  return &record;
+  return &made_records_.emplace_back(chain_record_of(fact, kind));
 }
 
 // The applied facts are noted in table order; their records are interned
@@ -76,15 +70,16 @@ void ImplicationNetwork::compile() {
   const std::size_t texts = text_count();
   std::size_t nodes = 0;
   placed_ = placed_facts(nodes);
-  records_.emplace(placed_.size(),
-                   [this](std::size_t index) { return chain_record_of(placed_[index]); });
+  records_.emplace(placed_.size(), [this](std::size_t index) {
+    return chain_record_of(*placed_[index].fact, implication_kinds()[placed_[index].kind]);
+  });
   nodes_.resize(std::max(texts, nodes + 1) + 1,
                 Node{.first_rule = static_cast<RuleId>(placed_.size())});
   place_rules(nodes);
   note_terminals_and_answers();
 }
 
-std::vector<Placed> ImplicationNetwork::placed_facts(std::size_t& nodes) const {
+std::vector<ImplicationNetwork::Placed> ImplicationNetwork::placed_facts(std::size_t& nodes) const {
   const std::span<const ImplicationKind> kinds = implication_kinds();
   std::vector<Placed> placed;
   placed.reserve(kb_.voq.size());

@@ -38,13 +38,6 @@ class ImplicationNetwork {
     std::unique_ptr<CompiledFormula> formula;  // of a formula rule, once converted
   };
 
-  // An applied fact of voq, as the compilation notes it.
-  struct Placed {
-    NodeId node;         // its conclusion
-    std::uint32_t kind;  // its row in implication_kinds()
-    const VoqRecord* fact;
-  };
-
   // The rule set of the knowledge base, which must not change while the
   // network is in use: the network holds views of its facts.
   explicit ImplicationNetwork(const KnowledgeBase& kb) : kb_(kb) {}
@@ -107,6 +100,13 @@ class ImplicationNetwork {
   }
 
  private:
+  // An applied fact of voq, as the compilation notes it.
+  struct Placed {
+    NodeId node;         // its conclusion
+    std::uint32_t kind;  // its row in implication_kinds()
+    const VoqRecord* fact;
+  };
+
   // What an evaluation reads of a node sits together, in 16 bytes: the
   // rules of node n are [nodes_[n].first_rule, nodes_[n + 1].first_rule).
   struct Node {
