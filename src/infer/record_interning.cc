@@ -50,16 +50,12 @@ void RecordInterning::intern_batches() {
     intern.reserve(interned_.size());
   }
   std::vector<VoqRecord> records(batch_size);
-  std::vector<const VoqRecord*> pointers(batch_size);
   for (std::size_t first = 0; first < interned_.size() && !stopping_; first += batch_size) {
     const std::size_t count = std::min(batch_size, interned_.size() - first);
-    for (std::size_t index = 0; index < count; ++index) {
-      records[index] = record_of_(first + index);
-      pointers[index] = &records[index];
-    }
+    for (std::size_t index = 0; index < count; ++index) records[index] = record_of_(first + index);
     {
       TextInterner intern;
-      InternedRecord::intern_all(std::span(pointers).first(count), &interned_[first], intern);
+      InternedRecord::intern_all(std::span(records).first(count), &interned_[first], intern);
     }
     {
       const std::lock_guard lock(mutex_);

@@ -72,22 +72,19 @@ InternedRecord::InternedRecord(const VoqRecord& record, TextInterner& intern) {
   if (!(record == VoqRecord())) bytes_ = intern(view_of(bytes_of(record)));
 }
 
-void InternedRecord::intern_all(std::span<const VoqRecord* const> records, InternedRecord* interned,
+// The store cuts the texts into batches of its own.
+void InternedRecord::intern_all(std::span<const VoqRecord> records, InternedRecord* interned,
                                 TextInterner& intern) {
-  constexpr std::size_t batch = 256;
-  std::vector<std::array<char, record_bytes>> bytes(std::min(batch, records.size()));
-  std::vector<std::string_view> views(bytes.size());
-  std::vector<Text> ids(bytes.size());
-  for (std::size_t first = 0; first < records.size(); first += batch) {
-    const std::size_t count = std::min(batch, records.size() - first);
-    for (std::size_t index = 0; index < count; ++index) {
-      bytes[index] = bytes_of(*records[first + index]);
-      views[index] = view_of(bytes[index]);
-    }
-    intern(std::span(views).first(count), ids.data());
-    for (std::size_t index = 0; index < count; ++index)
-      interned[first + index].bytes_ = *records[first + index] == VoqRecord() ? Text() : ids[index];
+  std::vector<std::array<char, record_bytes>> bytes(records.size());
+  std::vector<std::string_view> views(records.size());
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    bytes[index] = bytes_of(records[index]);
+    views[index] = view_of(bytes[index]);
   }
+  std::vector<Text> ids(records.size());
+  intern(views, ids.data());
+  for (std::size_t index = 0; index < records.size(); ++index)
+    interned[index].bytes_ = records[index] == VoqRecord() ? Text() : ids[index];
 }
 
 VoqRecord InternedRecord::record() const {

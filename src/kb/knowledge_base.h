@@ -42,7 +42,7 @@ class InternedRecord {
   InternedRecord(const VoqRecord& record, TextInterner& intern);
   // Many records at once, interned[i] the record of records[i], as one call
   // each would give but with the store's memory fetched ahead.
-  static void intern_all(std::span<const VoqRecord* const> records, InternedRecord* interned,
+  static void intern_all(std::span<const VoqRecord> records, InternedRecord* interned,
                          TextInterner& intern);
 
   VoqRecord record() const;
