@@ -63,14 +63,9 @@ std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
 // The prepared answer, written as if typed, else a line read.
 std::optional<std::string> answer_line(Console& console, ConditionAnswers* keeper, Text condition,
                                        const std::function<void()>& write_why_chain) {
-  auto prepared =
-      keeper ? keeper->prepared_condition_answer(condition) : console.prepared_answer(condition);
-  if (prepared) {
-    console.write_text(*prepared);
-    return prepared;
-  }
-  if (write_why_chain) write_why_chain();
-  return console.read_line();
+  if (!keeper) return read_answer(console, condition, write_why_chain);
+  return answer_or_read_line(console, keeper->prepared_condition_answer(condition),
+                             write_why_chain);
 }
 
 void show_why_or_continue(Console& console) {

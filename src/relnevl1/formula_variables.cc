@@ -16,22 +16,12 @@ void write_reuse_notice(Console& console) {
   console.new_line();
 }
 
-// The prepared answer, written as if typed, else a line read.
-std::optional<std::string> answer_line(Console& console, const std::string& subject,
-                                       const VariableReading& reading) {
-  if (auto prepared = console.prepared_answer(subject)) {
-    console.write_text(*prepared);
-    return prepared;
-  }
-  if (reading.before_reading && *reading.before_reading) (*reading.before_reading)();
-  return console.read_line();
-}
-
 // An infinite value would be shown and saved as text that nothing reads
 // back, so such an answer is refused like one that is not a number.
 std::optional<double> answered_value(Console& console, const std::string& subject,
                                      const VariableReading& reading) {
-  auto line = answer_line(console, subject, reading);
+  auto line = reading.before_reading ? read_answer(console, subject, *reading.before_reading)
+                                     : read_answer(console, subject);
   if (!line) return std::nullopt;
   auto value = number_value(*line);
   if (!value || !std::isfinite(*value)) return std::nullopt;

@@ -27,11 +27,20 @@ std::optional<double> read_real(Console& console) {
   return number_value(*line);
 }
 
-std::optional<std::string> read_answer(Console& console, std::string_view subject) {
-  auto prepared = console.prepared_answer(subject);
-  if (!prepared) return console.read_line();
+std::optional<std::string> answer_or_read_line(Console& console,
+                                               std::optional<std::string> prepared,
+                                               const std::function<void()>& before_reading) {
+  if (!prepared) {
+    if (before_reading) before_reading();
+    return console.read_line();
+  }
   console.write_text(*prepared);
   return prepared;
+}
+
+std::optional<std::string> read_answer(Console& console, std::string_view subject,
+                                       const std::function<void()>& before_reading) {
+  return answer_or_read_line(console, console.prepared_answer(subject), before_reading);
 }
 
 void hit_any_key(Console& console) {

@@ -4,6 +4,7 @@
 // line without them.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,10 +83,16 @@ class Console {
   virtual void record_answer(std::string_view /*subject*/, std::string_view /*answer*/) {}
 };
 
-// The line that answers a question about the subject: the prepared answer,
-// written at the cursor as if it had been typed, else read_line. Empty on Esc.
-// Console reads pass through.
-std::optional<std::string> read_answer(Console& console, std::string_view subject);
+// The line that answers a question: the prepared answer, written at the
+// cursor as if it had been typed; without one, read_line, with before_reading
+// (when not empty) called just before it. Empty on Esc. Console reads pass
+// through.
+std::optional<std::string> answer_or_read_line(Console& console,
+                                               std::optional<std::string> prepared,
+                                               const std::function<void()>& before_reading);
+// The same with the console's prepared answer about the subject.
+std::optional<std::string> read_answer(Console& console, std::string_view subject,
+                                       const std::function<void()>& before_reading = nullptr);
 
 // Writes the text at the cursor, then moves to the start of the next line.
 void write_line(Console& console, std::string_view text);
