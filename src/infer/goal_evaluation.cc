@@ -87,18 +87,20 @@ std::string cycle_text(const std::vector<std::string_view>& cycle) {
   return text;
 }
 
-class GoalEvaluator {
+}  // namespace
+
+class NodeEvaluator::Evaluation {
  public:
-  GoalEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
-                EvaluationObserver* observer)
-      : kb_(kb), console_(console), network_(network), observer_(observer) {}
-  GoalEvaluator(const GoalEvaluator&) = delete;
-  GoalEvaluator& operator=(const GoalEvaluator&) = delete;
-  // An evaluation that stopped midway leaves its path; the network's marks
-  // of it go, so that the next evaluation starts clear.
-  ~GoalEvaluator() {
-    for (const NodeEvaluation& evaluation : path_) network_.on_path(evaluation.node) = false;
-  }
+  Evaluation(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+             EvaluationObserver* observer)
+      : kb_(kb),
+        console_(console),
+        network_(network),
+        observer_(observer),
+        answers_(dynamic_cast<ConditionAnswers*>(&console)) {}
+  Evaluation(const Evaluation&) = delete;
+  Evaluation& operator=(const Evaluation&) = delete;
+  ~Evaluation() { clear_stopped_evaluation(); }
 
   // The evaluation is the recursion
   //   certainty(node) =
@@ -111,6 +113,7 @@ class GoalEvaluator {
   // with its calls kept on path_: each node there waits for the certainty of
   // the premise above it.
   std::optional<double> evaluate(Text goal) {
+    clear_stopped_evaluation();
     enter(network_.node_of(goal));
     for (;;) {
       if (const NodeId premise = resume(path_.back()); premise != no_node) {
@@ -124,7 +127,32 @@ class GoalEvaluator {
     }
   }
 
+  void expect_questions(NodeId node) {
+    if (!answers_ || !network_.compiled()) return;
+    const auto [first, last] = network_.rules_of(node);
+    for (RuleId rule = first; rule != last; ++rule) {
+      const ImplicationKind& kind = *network_.rule(rule).kind;
+      if (kind.contribution == Contribution::formula) continue;
+      for (int premise = 1; premise <= kind.premises; ++premise) {
+        const NodeId condition = network_.premise_of(rule, premise);
+        if (network_.is_terminal(condition) && !network_.answer_of(condition))
+          answers_->expect_condition(Text::with_id(condition));
+      }
+    }
+  }
+
  private:
+  // An evaluation that stopped midway leaves its path; the network's marks
+  // of it go, so that the next evaluation starts clear. Its records stay in
+  // dbvoq and tdbvoq, where they stood when it stopped.
+  void clear_stopped_evaluation() {
+    for (const NodeEvaluation& evaluation : path_) network_.on_path(evaluation.node) = false;
+    path_.clear();
+    contributions_.clear();
+    chain_.clear();
+    written_ = 0;
+  }
+
   // Goes on with the node's evaluation up to its next call, the premise whose
   // certainty it needs; no_node when only the combination is left.
   NodeId resume(NodeEvaluation& evaluation) {
@@ -326,18 +354,31 @@ class GoalEvaluator {
   Console& console_;
   ImplicationNetwork& network_;
   EvaluationObserver* observer_;  // null: nobody is told
+  ConditionAnswers* answers_;     // the console's, when it keeps prepared answers
   std::vector<NodeEvaluation> path_;
   std::vector<double> contributions_;    // of the nodes on the path, innermost last
   std::vector<const VoqRecord*> chain_;  // the why chain, outermost first
   std::size_t written_ = 0;              // the records of chain_ in dbvoq and tdbvoq
 };
 
-}  // namespace
+NodeEvaluator::NodeEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+                             EvaluationObserver* observer)
+    : evaluation_(std::make_unique<Evaluation>(kb, console, network, observer)) {}
+
+NodeEvaluator::~NodeEvaluator() = default;
+
+std::optional<double> NodeEvaluator::evaluate(Text node) {
+  return evaluation_->evaluate(node);
+}
+
+void NodeEvaluator::expect_questions(Text node) {
+  evaluation_->expect_questions(ImplicationNetwork::node_of(node));
+}
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
                                     ImplicationNetwork& network, Text node,
                                     EvaluationObserver* observer) {
-  return GoalEvaluator(kb, console, network, observer).evaluate(node);
+  return NodeEvaluator(kb, console, network, observer).evaluate(node);
 }
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node) {

@@ -37,6 +37,22 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
   return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
 }
 
+void ImplicationNetwork::prefetch(NodeId node, int stage) const {
+  if (std::size_t{node} + 1 >= nodes_.size()) return;
+  if (stage == 0) {
+    fetch_ahead(&nodes_[node]);
+    fetch_ahead(&nodes_[node + 1]);
+    return;
+  }
+  const RuleId first = nodes_[node].first_rule, last = nodes_[node + 1].first_rule;
+  if (stage == 1) {
+    for (RuleId rule = first; rule != last; ++rule) fetch_ahead(&rules_[rule]);
+    return;
+  }
+  for (RuleId rule = first; rule != last; ++rule) fetch_ahead(rules_[rule].record);
+  prefetch_premises(first, last);
+}
+
 // Every formula is converted ahead from the first one on, on a thread of its
 // own, in the order of the rules; one that the consultation comes to first
 // is converted as it comes. With an empty convstack a formula always

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "infer/record_interning.h"
+#include "kb/fetch_ahead.h"
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "relnevl1/relational_expression.h"
@@ -52,6 +53,7 @@ class ImplicationNetwork {
   // end of voq within a kind. That order decides which question the user sees
   // first and the order in which contributions are combined.
   std::pair<RuleId, RuleId> rules_of(NodeId node);
+  bool compiled() const { return compiled_; }
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
   // The node of a rule's first or second premise.
   NodeId premise_of(RuleId rule, int premise) const { return rules_[rule].premises[premise - 1]; }
@@ -61,8 +63,19 @@ class ImplicationNetwork {
   void prefetch_premises(RuleId first, RuleId last) const {
     for (RuleId rule = first; rule != last; ++rule)
       for (const NodeId premise : rules_[rule].premises)
-        if (premise < nodes_.size()) __builtin_prefetch(&nodes_[premise]);
+        if (premise + 1 < nodes_.size()) {
+          fetch_ahead(&nodes_[premise]);
+          fetch_ahead(&nodes_[premise + 1]);  // where its rules end
+        }
   }
+
+  // Asks the processor to fetch ahead what evaluating the node will read
+  // first, in three stages: 0 the node's data, 1 its rules, 2 their records
+  // and the data of their premises. Each stage reads what the one before it
+  // fetched, so a caller that evaluates nodes one after another asks for
+  // each stage a node later than for the one before. Nothing is fetched
+  // before the compilation.
+  void prefetch(NodeId node, int stage) const;
 
   // The rule's record as infer_summary holds it. The records are interned
   // while the consultation goes on; this waits for the rule's if need be.
