@@ -110,6 +110,11 @@ class HypothesesAhead {
 // One network for the whole run: the rule set does not change during it.
 void evaluate_hypotheses(KnowledgeBase& kb, Console& console, EvaluationObserver* observer) {
   ImplicationNetwork network(kb);
+  evaluate_hypotheses(kb, console, network, observer);
+}
+
+void evaluate_hypotheses(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+                         EvaluationObserver* observer) {
   NodeEvaluator evaluator(kb, console, network, observer);
   const HypothesesAhead ahead(kb);
   std::size_t place = 0;
@@ -123,8 +128,15 @@ void evaluate_hypotheses(KnowledgeBase& kb, Console& console, EvaluationObserver
 
 std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
                                                        EvaluationObserver* observer) {
+  ImplicationNetwork network(kb);
+  return evaluate_hypotheses_or_stop(kb, console, network, observer);
+}
+
+std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       ImplicationNetwork& network,
+                                                       EvaluationObserver* observer) {
   try {
-    evaluate_hypotheses(kb, console, observer);
+    evaluate_hypotheses(kb, console, network, observer);
     return std::nullopt;
   } catch (const ConsultationStopped& stop) {
     // The run stops where the fault was found: the records of the

@@ -48,9 +48,9 @@ struct NodeEvaluation {
 };
 
 // The contribution from the certainties of the premises.
-ContributionSteps contribution_of(const ImplicationNetwork::Rule& rule, const double premises[2]) {
-  const VoqRecord& record = *rule.record;
-  switch (rule.kind->contribution) {
+ContributionSteps contribution_of(const VoqRecord& record, Contribution contribution,
+                                  const double premises[2]) {
+  switch (contribution) {
     case Contribution::single_premise:
       return simple_contribution_steps(record.reversibility, record.polarity1, record.certainty,
                                        premises[0]);
@@ -131,7 +131,7 @@ class NodeEvaluator::Evaluation {
     if (!answers_ || !network_.compiled()) return;
     const auto [first, last] = network_.rules_of(node);
     for (RuleId rule = first; rule != last; ++rule) {
-      const ImplicationKind& kind = *network_.rule(rule).kind;
+      const ImplicationKind& kind = network_.kind_of(rule);
       if (kind.contribution == Contribution::formula) continue;
       for (int premise = 1; premise <= kind.premises; ++premise) {
         const NodeId condition = network_.premise_of(rule, premise);
@@ -170,14 +170,14 @@ class NodeEvaluator::Evaluation {
 
   // A formula implication needs no premise node: it is applied whole.
   void start_rule(NodeEvaluation& evaluation, RuleId rule) {
-    if (network_.rule(rule).kind->contribution == Contribution::formula)
+    if (network_.kind_of(rule).contribution == Contribution::formula)
       apply_formula(rule);
     else
       start_application(evaluation, rule);
   }
 
   NodeId next_premise(const Application& application) {
-    if (application.evaluated == network_.rule(application.rule).kind->premises) return no_node;
+    if (application.evaluated == network_.kind_of(application.rule).premises) return no_node;
     return network_.premise_of(application.rule, application.evaluated + 1);
   }
 
@@ -206,9 +206,9 @@ class NodeEvaluator::Evaluation {
   void finish_application(NodeEvaluation& evaluation) {
     const Application application = evaluation.application;
     evaluation.applying = false;
-    const ImplicationNetwork::Rule& rule = network_.rule(application.rule);
-    const VoqRecord& record = *rule.record;
-    const ContributionSteps steps = contribution_of(rule, application.premises);
+    const VoqRecord& record = *network_.rule(application.rule).record;
+    const ContributionSteps steps = contribution_of(
+        record, network_.kind_of(application.rule).contribution, application.premises);
     const auto& contribution = steps.contribution;
     if (contribution)
       kb_.infer_summary.add_end(
@@ -231,7 +231,7 @@ class NodeEvaluator::Evaluation {
     const auto value = formula_value(network_.formula_of(rule, kb_), record.premise1);
     if (value) {
       const double premises[2] = {*value, 0.0};
-      steps = contribution_of(network_.rule(rule), premises);
+      steps = contribution_of(record, Contribution::formula, premises);
     }
     const std::optional<double> contribution = steps ? steps->contribution : std::nullopt;
     if (contribution) {

@@ -184,6 +184,23 @@ TEST_F(GoalEvaluation, AsksAFormulaVariableOnceAndAppliesTheFormulaEachTime) {
   EXPECT_EQ(questions(), (std::vector<std::string>{"formula", "formula"}));
 }
 
+// The first formula starts converting the others on a thread, which may
+// still be at it when the consultation ends; the sanitizer build sees a
+// network that frees their places under the thread.
+TEST_F(GoalEvaluation, ANetworkEndedWhileItsFormulasAreConvertedAheadStopsSafely) {
+  for (int rule = 0; rule < 5000; ++rule)
+    formula("f" + std::to_string(rule), "x + " + std::to_string(rule) + " > 0", 1.0);
+  input.str("1\nc\n");
+  for (int round = 0; round < 3; ++round) {
+    kb.varvalue.remove_all();
+    ImplicationNetwork network(kb);
+    NodeEvaluator evaluator(kb, console, network);
+    EXPECT_EQ(evaluator.evaluate("f0"), 1.0);
+    input.clear();
+    input.seekg(0);
+  }
+}
+
 // "w" at the innermost question shows the implication that needs the answer,
 // then the one that needs that implication's conclusion.
 TEST_F(GoalEvaluation, KeepsTheWhyChainInnermostFirst) {
