@@ -155,13 +155,13 @@ class ImplicationNetwork {
   std::vector<Node> nodes_;
   bool compiled_ = false;
   const std::span<const ImplicationKind> kinds_ = implication_kinds();
-  std::vector<Rule> rules_;                          // node by node, kind by kind within a node
-  std::vector<std::uint8_t> rule_kinds_;             // the rows in kinds_ of rules_
-  std::deque<VoqRecord> made_records_;               // a deque: the rules point into it
+  std::vector<Rule> rules_;               // node by node, kind by kind within a node
+  std::vector<std::uint8_t> rule_kinds_;  // the rows in kinds_ of rules_
+  std::deque<VoqRecord> made_records_;    // a deque: the rules point into it
   // Of rules_, at the first formula; before the compiler, whose thread fills them.
   std::vector<std::unique_ptr<CompiledFormula>> formulas_;
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
-  std::optional<RecordInterning> records_;  // of rules_; last, so that it stops first
+  std::optional<RecordInterning> records_;           // of rules_; last, so that it stops first
 };
 
 }  // namespace voq
