@@ -614,9 +614,13 @@ class Batch {
 // Adds batches of facts to their tables on a thread of its own, in the order
 // they are handed over, while the next batch is read. The thread holds the
 // text store's lock while it runs.
+// Each side of the hand-over waits, when it must, for several batches at
+// once, so that the two threads wake each other once in a while rather than
+// at every batch: a wake-up costs far more than the batch's own work.
 class BatchAdder {
  public:
-  BatchAdder() : thread_([this] { run(); }) {}
+  // The adder, once out of batches, waits for that many.
+  explicit BatchAdder(std::size_t wake_at) : wake_at_(wake_at), thread_([this] { run(); }) {}
   ~BatchAdder() {
     {
       const std::lock_guard lock(mutex_);
@@ -628,21 +632,33 @@ class BatchAdder {
   BatchAdder(const BatchAdder&) = delete;
   BatchAdder& operator=(const BatchAdder&) = delete;
 
-  // The batch stays untouched until it is added.
-  void hand_over(Batch& batch) {
+  // The batch stays untouched until it is added. After the last one the
+  // adder takes every batch as it comes.
+  void hand_over(Batch& batch, bool last) {
+    bool wake;
     {
       const std::lock_guard lock(mutex_);
       batch.handed_over = true;
       queue_.push_back(&batch);
+      flushing_ = flushing_ || last;
+      wake = adder_waits_ && (flushing_ || queue_.size() >= wake_at_);
     }
-    handed_.notify_one();
+    if (wake) handed_.notify_one();
   }
 
+  // Whether the batch is added; rethrows what adding a batch threw.
+  bool added(const Batch& batch) {
+    const std::lock_guard lock(mutex_);
+    rethrow_error();
+    return !batch.handed_over;
+  }
   // Waits until the batch is added, and rethrows what adding a batch threw.
   void wait_for(const Batch& batch) {
     std::unique_lock lock(mutex_);
+    awaited_ = &batch;
     added_.wait(lock, [&] { return !batch.handed_over; });
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    awaited_ = nullptr;
+    rethrow_error();
   }
 
  private:
@@ -660,31 +676,48 @@ class BatchAdder {
           failed = true;
         }
       }
+      bool wake;
       {
         const std::lock_guard lock(mutex_);
         if (error) error_ = error;
         batch->handed_over = false;
+        wake = awaited_ == batch;
       }
-      added_.notify_all();
+      if (wake) added_.notify_one();
     }
   }
 
   // The next batch handed over, or null once closed and none is left.
   Batch* next() {
     std::unique_lock lock(mutex_);
-    handed_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+    if (queue_.empty()) {
+      adder_waits_ = true;
+      handed_.wait(lock, [this] {
+        return closed_ || (!queue_.empty() && (flushing_ || queue_.size() >= wake_at_));
+      });
+      adder_waits_ = false;
+    }
     if (queue_.empty()) return nullptr;
     Batch* batch = queue_.front();
     queue_.pop_front();
     return batch;
   }
 
+  void rethrow_error() {
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+  const std::size_t wake_at_;
+  // Everything below up to the thread is under the mutex.
   std::mutex mutex_;
   std::condition_variable handed_, added_;
   std::deque<Batch*> queue_;
   bool closed_ = false;
-  std::exception_ptr error_;  // what a batch threw; under the mutex
-  std::thread thread_;        // last, so that it starts with everything above made
+  bool flushing_ = false;  // the last batch is handed over
+  bool adder_waits_ = false;
+  const Batch* awaited_ = nullptr;  // by the reader
+  std::exception_ptr error_;        // what a batch threw
+  std::thread thread_;              // last, so that it starts with everything above made
 };
 
 // Reads lines into facts a batch at a time. A batch's texts are interned
@@ -692,7 +725,8 @@ class BatchAdder {
 // tables, on another thread while the next batches are read.
 class FactLoader {
  public:
-  explicit FactLoader(KnowledgeBase& kb) : batches_{Batch(kb), Batch(kb), Batch(kb)} {}
+  explicit FactLoader(KnowledgeBase& kb)
+      : batches_(make_batches(kb, std::make_index_sequence<batch_count>())) {}
 
   // Reads the fact of one line into the batch; false when the line is not a
   // well-formed fact. The line's characters must stay until add_all.
@@ -707,13 +741,13 @@ class FactLoader {
       return false;
     }
     if (!table->read(reader_)) return false;
-    if (++batch.lines == batch_lines) hand_over();
+    if (++batch.lines == batch_lines) hand_over(false);
     return true;
   }
 
   // Adds the facts of every batch to their tables.
   void add_all() {
-    hand_over();
+    hand_over(true);
     for (const Batch& batch : batches_) adder_.wait_for(batch);
   }
 
@@ -724,20 +758,30 @@ class FactLoader {
   // Enough texts for the fetches from memory to overlap, few enough that
   // what a batch reads stays in the cache.
   static constexpr std::size_t batch_lines = 256;
+  // Batches are added in the order handed over, and either side waits for
+  // half of them when it waits.
+  static constexpr std::size_t batch_count = 8;
 
-  // Hands the batch being read over, and goes on with the next one once it
-  // is free.
-  void hand_over() {
-    adder_.hand_over(batches_[current_]);
-    current_ = (current_ + 1) % batches_.size();
-    adder_.wait_for(batches_[current_]);
+  template <std::size_t... Index>
+  static std::array<Batch, batch_count> make_batches(KnowledgeBase& kb,
+                                                     std::index_sequence<Index...>) {
+    return {((void)Index, Batch(kb))...};
   }
 
-  std::array<Batch, 3> batches_;
+  // Hands the batch being read over, and goes on with the next one once it
+  // is free; when it is not, once half the batches are.
+  void hand_over(bool last) {
+    adder_.hand_over(batches_[current_], last);
+    current_ = (current_ + 1) % batch_count;
+    if (!adder_.added(batches_[current_]))
+      adder_.wait_for(batches_[(current_ + batch_count / 2 - 1) % batch_count]);
+  }
+
+  std::array<Batch, batch_count> batches_;
   std::size_t current_ = 0;
   FactReader reader_;
   std::string scratch_;
-  BatchAdder adder_;  // last, so that its thread ends before the batches go
+  BatchAdder adder_{batch_count / 2};  // last, so that its thread ends before the batches go
 };
 
 // The lines of a text. A line is delivered without its line feed; a last
