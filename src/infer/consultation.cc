@@ -82,11 +82,12 @@ void run_consultation(KnowledgeBase& kb, Console& console) {
 
 namespace {
 
-// What the evaluation of each of the next four hypotheses will read first
-// is fetched ahead a stage at a time, so that the waits for memory of one
-// hypothesis overlap the evaluation of the one before: the hypotheses of a
-// large rule set lead all over its network, and their questions all over
-// the prepared answers.
+// What the evaluation of a hypothesis will read first is fetched ahead a
+// stage at a time, two hypotheses apart, from six places ahead; its
+// questions' prepared answers one place ahead. The waits for memory then
+// overlap the evaluation of the hypotheses before: the hypotheses of a large
+// rule set lead all over its network, and their questions all over the
+// prepared answers.
 class HypothesesAhead {
  public:
   explicit HypothesesAhead(const KnowledgeBase& kb) {
