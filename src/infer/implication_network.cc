@@ -83,13 +83,13 @@ std::vector<ImplicationNetwork::Placed> ImplicationNetwork::placed_facts(std::si
   const std::span<const ImplicationKind> kinds = implication_kinds();
   std::vector<Placed> placed;
   placed.reserve(kb_.voq.size());
-  for (const VoqRecord& fact : kb_.voq.each()) {
+  kb_.voq.each_in_place([&](const VoqRecord& fact) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
       placed.push_back(
           {fact.conclusion.id(), static_cast<std::uint32_t>(kind - kinds.data()), &fact});
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
-  }
+  });
   return placed;
 }
 
