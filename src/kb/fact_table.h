@@ -19,22 +19,24 @@
 // proportion to the facts of its key rather than to the table. That index is
 // made at the first question by key and kept from then on.
 //
-// The facts sit in a deque, slot i at position base + i; a removed fact is
-// released at once and leaves a marked slot behind, and the marked slots at
-// either end of the deque go at once too. As positions are then taken again,
-// every slot also carries an order, unique in the table and ascending front
-// to end. A walk keeps a copy of the fact it delivered and its order, and
-// goes on from the first fact ordered after it; so the table needs to know
-// nothing of its walks.
+// The facts sit in a deque, slot i at position base + i. A removed fact is
+// released at once and leaves a marked slot, and the marked slots at either
+// end go at once too; as positions are then taken again, each slot also has
+// an order, unique in the table and ascending front to end. A walk keeps a
+// copy of the fact it delivered and its order, and goes on from the first
+// fact ordered after it: the table knows nothing of its walks.
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory_resource>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,12 +52,18 @@ class FactTable {
   using KeyOf = void (*)(const Fact& fact, std::string& key);
 
  private:
+  // A slot's order, doubled, plus one once its fact is removed; no wider than
+  // the fact's alignment leaves room for, so that it costs what a flag would.
+  using Tag = std::conditional_t<(alignof(Fact) < alignof(long long)), std::int32_t, long long>;
   struct Slot {
-    Slot(Fact&& value, long long order) : fact(std::move(value)), tag(order * 2) {}
+    Slot(Fact&& value, long long order) : fact(std::move(value)), tag(static_cast<Tag>(order * 2)) {
+      if (tag != order * 2)
+        throw std::length_error("too many facts added since the table was empty");
+    }
     long long order() const { return tag >> 1; }
     bool removed() const { return (tag & 1) != 0; }
     Fact fact;
-    long long tag;  // the order, doubled; plus one once the fact is removed
+    Tag tag;
   };
   // The positions of one key's facts in the table, ascending. The entries
   // before head are spare room, so that the front is taken off and put back
@@ -92,6 +100,13 @@ class FactTable {
       return std::hash<std::string_view>{}(key);
     }
   };
+  // What one walk goes through: the whole table, or the facts of one key.
+  struct Route {
+    const FactTable* table = nullptr;
+    Match match;
+    bool keyed = false;
+    std::string key;
+  };
 
  public:
   // Walks the table front to end, delivering the facts that match.
@@ -102,9 +117,8 @@ class FactTable {
       using value_type = Fact;
       using difference_type = std::ptrdiff_t;
       iterator() = default;
-      iterator(const FactTable& table, const Match& match, bool keyed, const std::string& key)
-          : table_(&table), match_(match), key_(key), keyed_(keyed), filling_(table.filling_) {
-        land(next_from(table.base_));
+      explicit iterator(Route route) : route_(std::move(route)), filling_(route_.table->filling_) {
+        land(next_from(route_.table->base_));
       }
       const Fact& operator*() const { return *fact_; }
       const Fact* operator->() const { return &*fact_; }
@@ -118,18 +132,20 @@ class FactTable {
       void operator++(int) { ++*this; }
       bool operator==(const iterator& other) const {
         if (!fact_ || !other.fact_) return !fact_ && !other.fact_;
-        return table_ == other.table_ && order_ == other.order_;
+        return route_.table == other.route_.table && order_ == other.order_;
       }
 
      private:
+      friend class FactTable;
+
       // Where the walk goes on: after the delivered fact, or where it would
       // be when it is gone; after the table was emptied, at the first fact
       // added at the end since.
       long long resume_position() {
-        const FactTable& table = *table_;
+        const FactTable& table = *route_.table;
         if (filling_ != table.filling_) {
           filling_ = table.filling_;
-          return table.position_of_order(table.filling_start_);
+          return table.position_of_order(0);
         }
         if (table.holds(position_, order_)) return position_ + 1;
         return table.position_of_order(order_ + 1);
@@ -137,33 +153,31 @@ class FactTable {
       // The first live position of the walk from the given one on, or the
       // table's end.
       long long next_from(long long position) const {
-        if (!keyed_) return table_->live_from(position);
-        const Positions* positions = table_->positions_of(key_);
-        if (!positions) return table_->end();
+        const FactTable& table = *route_.table;
+        if (!route_.keyed) return table.live_from(position);
+        const Positions* positions = table.positions_of(route_.key);
+        if (!positions) return table.end();
         const auto next = std::lower_bound(positions->begin(), positions->end(), position);
-        return next == positions->end() ? table_->end() : *next;
+        return next == positions->end() ? table.end() : *next;
       }
       // Settles on the first matching fact from a live position on, and
       // notes whether the table had a fact after it at this moment. The
       // match sees the copy, so whatever it does the fact stays.
       void land(long long position) {
-        for (; position < table_->end(); position = next_from(position + 1)) {
-          const Slot& slot = table_->slot(position);
-          order_ = slot.order();
-          fact_ = slot.fact;
-          if (!match_ || match_(*fact_)) {
+        const FactTable& table = *route_.table;
+        for (; position < table.end(); position = next_from(position + 1)) {
+          order_ = table.slot(position).order();
+          fact_ = table.slot(position).fact;
+          if (!route_.match || route_.match(*fact_)) {
             position_ = position;
-            had_successor_ = position < table_->last_live_;
+            had_successor_ = position < table.last_live_;
             return;
           }
         }
         fact_.reset();
       }
 
-      const FactTable* table_ = nullptr;
-      Match match_;
-      std::string key_;
-      bool keyed_ = false;
+      Route route_;
       std::optional<Fact> fact_;  // the delivered fact; empty at the end
       long long position_ = 0;
       long long order_ = 0;
@@ -171,7 +185,8 @@ class FactTable {
       bool had_successor_ = false;
     };
 
-    iterator begin() const { return iterator(*table_, match_, keyed_, key_); }
+    explicit Walk(Route route) : route_(std::move(route)) {}
+    iterator begin() const { return iterator(route_); }
     iterator end() const { return iterator(); }
     // The first delivered fact, or empty when none matches.
     std::optional<Fact> first() const {
@@ -182,14 +197,7 @@ class FactTable {
     bool any() const { return begin() != end(); }
 
    private:
-    friend class FactTable;
-    Walk(const FactTable& table, Match match, bool keyed, std::string key)
-        : table_(&table), match_(std::move(match)), keyed_(keyed), key_(std::move(key)) {}
-
-    const FactTable* table_;
-    Match match_;
-    bool keyed_;
-    std::string key_;
+    Route route_;
   };
 
   // A table without a key index.
@@ -199,15 +207,13 @@ class FactTable {
   FactTable(const FactTable&) = delete;
   FactTable& operator=(const FactTable&) = delete;
 
-  void add_front(const Fact& fact) { add_front(Fact(fact)); }
-  void add_front(Fact&& fact) {
+  void add_front(Fact fact) {
     Positions* positions = indexed_ ? positions_of_fact(fact) : nullptr;
     slots_.emplace_front(std::move(fact), --front_order_);
     added(--base_);
     if (positions) positions->push_front(base_);
   }
-  void add_end(const Fact& fact) { add_end(Fact(fact)); }
-  void add_end(Fact&& fact) {
+  void add_end(Fact fact) {
     Positions* positions = indexed_ ? positions_of_fact(fact) : nullptr;
     const long long position = end();
     slots_.emplace_back(std::move(fact), end_order_++);
@@ -220,26 +226,18 @@ class FactTable {
     keys_.clear();
     indexed_ = false;
     live_ = 0;
-    front_order_ = filling_start_ = end_order_;
-    ++filling_;
+    emptied();
   }
 
   // Removes the first fact that matches and delivers it; empty when none does.
   std::optional<Fact> remove_first_match(const Match& match) {
-    const unsigned long long filling = filling_;
-    for (long long position = live_from(first_live_); position < end();
-         position = live_from(position + 1)) {
-      const long long order = slot(position).order();
-      // A copy, so that whatever the match removes, the fact it reads stays.
-      Fact fact = slot(position).fact;
-      if (!match(fact)) continue;
-      // The match emptied the table or removed the fact.
-      if (filling != filling_ || !holds(position, order) || slot(position).removed())
-        return std::nullopt;
-      remove(position);
-      return fact;
-    }
-    return std::nullopt;
+    typename Walk::iterator found(Route{this, match, false, {}});
+    // None matches, or the match removed the fact or emptied the table.
+    if (!found.fact_ || found.filling_ != filling_ || !holds(found.position_, found.order_) ||
+        slot(found.position_).removed())
+      return std::nullopt;
+    remove(found.position_);
+    return std::move(found.fact_);
   }
   // Removes the first fact equal to the given one; an indexed table looks
   // only at the facts of its key.
@@ -257,12 +255,11 @@ class FactTable {
     return std::nullopt;
   }
 
-  Walk each() const { return Walk(*this, nullptr, false, {}); }
-  Walk each(Match match) const { return Walk(*this, std::move(match), false, {}); }
+  Walk each(Match match = nullptr) const { return Walk({this, std::move(match), false, {}}); }
   // The facts whose key is the given one (a table made with a key function),
   // front to end; match, when given, filters them further.
   Walk each_with_key(std::string key, Match match = nullptr) const {
-    return Walk(*this, std::move(match), true, std::move(key));
+    return Walk({this, std::move(match), true, std::move(key)});
   }
   // Calls visit with every fact front to end where it sits in the table,
   // which it does not leave until it is removed. visit changes no table.
@@ -342,10 +339,9 @@ class FactTable {
     }
     removed.tag |= 1;
     removed.fact = Fact();
-    if (--live_ > 0) {
-      if (position == first_live_) first_live_ = live_from(position + 1);
-      if (position == last_live_) last_live_ = live_before(position);
-    }
+    if (--live_ == 0) emptied();
+    if (live_ > 0 && position == first_live_) first_live_ = live_from(position + 1);
+    if (live_ > 0 && position == last_live_) last_live_ = live_before(position);
     while (!slots_.empty() && slots_.front().removed()) {
       slots_.pop_front();
       ++base_;
@@ -353,21 +349,25 @@ class FactTable {
     while (!slots_.empty() && slots_.back().removed()) slots_.pop_back();
   }
 
+  // A new filling, whose orders start again.
+  void emptied() {
+    ++filling_;
+    front_order_ = end_order_ = 0;
+  }
+
   // First, so that it goes last. The slots are taken from it in blocks, so
   // that the table's memory is not spread among the facts' own.
   std::pmr::unsynchronized_pool_resource pool_;
   std::pmr::deque<Slot> slots_{&pool_};
   long long base_ = 0;
-  // The orders of the slots are in [front_order_, end_order_).
+  // The orders of the slots are in [front_order_, end_order_): the facts
+  // added at the end since the table was last empty are of order 0 on.
   long long front_order_ = 0;
   long long end_order_ = 0;
   std::size_t live_ = 0;
   long long first_live_ = 0;  // both meaningful while live_ > 0
   long long last_live_ = 0;
-  // Counts the emptyings; the facts of the present filling that were added
-  // at the end are of filling_start_ or a later order.
-  unsigned long long filling_ = 0;
-  long long filling_start_ = 0;
+  unsigned long long filling_ = 0;  // counts the times the table was emptied
   KeyOf key_of_ = nullptr;
   mutable bool indexed_ = false;
   mutable std::unordered_map<std::string, Positions, KeyHash, std::equal_to<>> keys_;

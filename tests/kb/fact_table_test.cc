@@ -153,7 +153,7 @@ TEST_P(FactTableWalk, AFactAddedAtTheEndWhereTheDeliveredOneWasIsReached) {
               if (item.name != "b") return;
               remove("c");
               remove("b");
-              table.remove_all();
+              remove("a");
               add_front("front");
               add_end("d");
             }),
@@ -372,6 +372,24 @@ TEST(FactTable, AnIteratorKeepsItsFactThroughAnEmptyingAndCanTakeAnotherWalk) {
   EXPECT_EQ(it->name, long_name("b"));
   it = Table::Walk::iterator();
   EXPECT_TRUE(it == other.each().end());
+}
+
+// Narrow facts keep their order in a narrower field; the walk is the same.
+TEST(FactTable, AWalkOverNarrowFactsGoesOnWhereItWas) {
+  FactTable<int> table;
+  for (int value : {1, 2, 3}) table.add_end(value);
+  std::vector<int> delivered;
+  for (const int value : table.each()) {
+    delivered.push_back(value);
+    if (value != 1) continue;
+    table.remove_first_equal(1);
+    table.remove_first_equal(2);
+    table.add_front(-1);
+    table.add_front(-2);
+    table.add_end(4);
+  }
+  EXPECT_EQ(delivered, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(table.each().first(), -2);
 }
 
 // A match may change the table, even remove the fact it reads, and read it
