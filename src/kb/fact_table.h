@@ -210,14 +210,16 @@ class FactTable {
   void add_front(Fact fact) {
     Positions* positions = indexed_ ? positions_of_fact(fact) : nullptr;
     slots_.emplace_front(std::move(fact), --front_order_);
-    added(--base_);
+    if (live_++ == 0) last_live_ = base_ - 1;
+    first_live_ = --base_;
     if (positions) positions->push_front(base_);
   }
   void add_end(Fact fact) {
     Positions* positions = indexed_ ? positions_of_fact(fact) : nullptr;
     const long long position = end();
     slots_.emplace_back(std::move(fact), end_order_++);
-    added(position);
+    if (live_++ == 0) first_live_ = position;
+    last_live_ = position;
     if (positions) positions->push_back(position);
   }
 
@@ -320,12 +322,6 @@ class FactTable {
     const auto found = keys_.find(std::string_view(scratch_key_));
     if (found != keys_.end()) return &found->second;
     return &keys_.try_emplace(scratch_key_).first->second;
-  }
-
-  void added(long long position) {
-    if (live_++ == 0) first_live_ = last_live_ = position;
-    first_live_ = std::min(first_live_, position);
-    last_live_ = std::max(last_live_, position);
   }
 
   // Lets go of the fact at once, and of every marked slot at either end.
