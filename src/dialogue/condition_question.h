@@ -25,6 +25,9 @@ class ConditionAnswers {
   virtual void write_condition(Text condition) = 0;
   virtual std::optional<std::string> prepared_condition_answer(Text condition) = 0;
   virtual void record_condition_answer(Text condition, std::string_view answer) = 0;
+  // The condition may be asked about soon: what answering it will read can
+  // be fetched ahead. Nothing else is to change.
+  virtual void expect_condition(Text condition) = 0;
 
  protected:
   ~ConditionAnswers() = default;

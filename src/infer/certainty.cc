@@ -9,21 +9,17 @@
 #include "text/number_text.h"
 
 namespace voq {
+
+void certainty_arithmetic::too_large(double a, double b) {
+  throw ConsultationStopped("The certainties " + number_text(a) + " and " + number_text(b) +
+                            " cannot be combined: the result is too large.");
+}
+
 namespace {
 
-// A zero that comes out of a product, quotient or sum is +0.0 whatever the
-// signs of the operands, so results never show as "-0". Certainties far
-// outside -1..+1 can overflow: an infinite certainty could be neither shown
-// nor saved as a number, so the consultation stops instead.
-double checked(double value, double a, double b) {
-  if (!std::isfinite(value))
-    throw ConsultationStopped("The certainties " + number_text(a) + " and " + number_text(b) +
-                              " cannot be combined: the result is too large.");
-  return value == 0.0 ? 0.0 : value;
-}
-double product(double a, double b) {
-  return checked(a * b, a, b);
-}
+using certainty_arithmetic::checked;
+using certainty_arithmetic::product;
+
 double sum(double a, double b) {
   return checked(a + b, a, b);
 }
@@ -76,26 +72,11 @@ ContributionSteps two_premise_steps(Choose choose, Text reversibility, Text pola
 
 }  // namespace
 
-std::optional<double> polarity_sign(Text polarity) {
-  for (const PolarityRow& row : polarity_table)
-    if (row.polarity_a == polarity && row.polarity_b == dummy) return row.sign_a;
-  return std::nullopt;
-}
-
 std::optional<std::pair<double, double>> polarity_signs(Text polarity1, Text polarity2) {
   for (const PolarityRow& row : polarity_table)
     if (row.polarity_a == polarity1 && row.polarity_b == polarity2)
       return std::pair{row.sign_a, row.sign_b};
   return std::nullopt;
-}
-
-std::optional<double> reversibility_factor(Text reversibility, double value) {
-  if (reversibility == reversible) return 1.0;
-  if (reversibility != not_reversible) return std::nullopt;
-  // -0.0 >= 0.0 holds, so a negative zero passes like a zero.
-  if (value >= 0.0) return 1.0;
-  if (value < 0.0) return 0.0;
-  return std::nullopt;  // not a number: neither side of zero
 }
 
 double min_value(double a, double b) {
@@ -109,21 +90,6 @@ double abs_value(double x) {
   if (x == 0.0) return 0.0;
   if (x > 0.0) return x;
   return difference(0.0, x);
-}
-
-ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
-                                            double rule_certainty, double premise) {
-  // The reversibility test looks at the premise itself, before NOT applies.
-  ContributionSteps steps;
-  steps.tested = premise;
-  const auto factor = reversibility_factor(reversibility, premise);
-  if (!factor) return failed(steps, ContributionSteps::Fault::reversibility);
-  steps.factor = *factor;
-  const auto sign = polarity_sign(polarity1);
-  if (!sign) return failed(steps, ContributionSteps::Fault::polarity);
-  steps.signs[0] = *sign;
-  steps.contribution = product(product(product(*sign, rule_certainty), premise), *factor);
-  return steps;
 }
 
 ContributionSteps and_contribution_steps(Text reversibility, Text polarity1, double premise1,
@@ -168,10 +134,6 @@ double combine_two(double x, double y) {
 
 std::optional<double> combine_certainties(const std::vector<double>& contributions) {
   return combined_certainty(contributions);
-}
-
-std::optional<double> combined_certainty(std::span<const double> contributions) {
-  return combined_certainty(contributions, [](double, double, double) {});
 }
 
 }  // namespace voq

@@ -4,6 +4,7 @@
 // Pure functions; an empty result means a text argument is not one they know.
 // The texts are compared by id: the vocabulary has fixed ids.
 #pragma once
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -11,16 +12,17 @@
 #include <vector>
 
 #include "kb/text.h"
+#include "kb/vocabulary.h"
 
 namespace voq {
 
 // +1.0 for "pos", -1.0 for "neg"; empty for any other text.
-std::optional<double> polarity_sign(Text polarity);
+inline std::optional<double> polarity_sign(Text polarity);
 // The signs of the first row of the polarity table that holds both texts;
 // "dummy" as the second polarity gives 0.0.
 std::optional<std::pair<double, double>> polarity_signs(Text polarity1, Text polarity2);
 // 1.0 for "r"; for "n" 1.0 when the value is 0.0 or more and 0.0 below it.
-std::optional<double> reversibility_factor(Text reversibility, double value);
+inline std::optional<double> reversibility_factor(Text reversibility, double value);
 
 double min_value(double a, double b);
 double max_value(double a, double b);
@@ -43,14 +45,66 @@ struct ContributionSteps {
 // always +0.0, so it is written 0 and never -0. Every operation that computes
 // throws ConsultationStopped when certainties outside -1..+1 overflow. The
 // steps hold the values the contribution was computed from as well.
-ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
-                                            double rule_certainty, double premise);
+inline ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
+                                                   double rule_certainty, double premise);
 ContributionSteps and_contribution_steps(Text reversibility, Text polarity1, double premise1,
                                          Text polarity2, double premise2, double rule_certainty);
 ContributionSteps or_contribution_steps(Text reversibility, Text polarity1, double premise1,
                                         Text polarity2, double premise2, double rule_certainty);
 ContributionSteps formula_contribution_steps(Text reversibility, Text polarity1,
                                              double formula_value, double rule_certainty);
+
+namespace certainty_arithmetic {
+// Throws ConsultationStopped: the certainties are too large to combine.
+[[noreturn]] void too_large(double a, double b);
+// A zero that comes out of a product, quotient or sum is +0.0 whatever the
+// signs of the operands, so results never show as "-0". Certainties far
+// outside -1..+1 can overflow: an infinite certainty could be neither shown
+// nor saved as a number, so the consultation stops instead.
+inline double checked(double value, double a, double b) {
+  if (!std::isfinite(value)) too_large(a, b);
+  return value == 0.0 ? 0.0 : value;
+}
+inline double product(double a, double b) {
+  return checked(a * b, a, b);
+}
+}  // namespace certainty_arithmetic
+
+// Defined here, as every application of a simple implication computes them.
+inline std::optional<double> polarity_sign(Text polarity) {
+  if (polarity == positive) return +1.0;
+  if (polarity == negative) return -1.0;
+  return std::nullopt;
+}
+inline std::optional<double> reversibility_factor(Text reversibility, double value) {
+  if (reversibility == reversible) return 1.0;
+  if (reversibility != not_reversible) return std::nullopt;
+  // -0.0 >= 0.0 holds, so a negative zero passes like a zero.
+  if (value >= 0.0) return 1.0;
+  if (value < 0.0) return 0.0;
+  return std::nullopt;  // not a number: neither side of zero
+}
+inline ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
+                                                   double rule_certainty, double premise) {
+  using certainty_arithmetic::product;
+  // The reversibility test looks at the premise itself, before NOT applies.
+  ContributionSteps steps;
+  steps.tested = premise;
+  const auto factor = reversibility_factor(reversibility, premise);
+  if (!factor) {
+    steps.fault = ContributionSteps::Fault::reversibility;
+    return steps;
+  }
+  steps.factor = *factor;
+  const auto sign = polarity_sign(polarity1);
+  if (!sign) {
+    steps.fault = ContributionSteps::Fault::polarity;
+    return steps;
+  }
+  steps.signs[0] = *sign;
+  steps.contribution = product(product(product(*sign, rule_certainty), premise), *factor);
+  return steps;
+}
 
 // Two certainties as one. Opposite certainties of full strength give 0.0.
 // Throws ConsultationStopped when certainties outside -1..+1 would divide by
@@ -61,7 +115,7 @@ double combine_two(double x, double y);
 // single contribution is returned unchanged.
 std::optional<double> combine_certainties(const std::vector<double>& contributions);
 // The same over contributions held elsewhere, such as the evaluator's stack.
-std::optional<double> combined_certainty(std::span<const double> contributions);
+inline std::optional<double> combined_certainty(std::span<const double> contributions);
 // The same, telling each combination step to step(so far, next, result).
 template <class Step>
 std::optional<double> combined_certainty(std::span<const double> contributions, Step&& step) {
@@ -73,6 +127,12 @@ std::optional<double> combined_certainty(std::span<const double> contributions, 
     combined = result;
   }
   return combined;
+}
+
+// Most nodes have a single contribution, which needs no combining.
+inline std::optional<double> combined_certainty(std::span<const double> contributions) {
+  if (contributions.size() == 1) return contributions.front();
+  return combined_certainty(contributions, [](double, double, double) {});
 }
 
 }  // namespace voq

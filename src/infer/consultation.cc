@@ -2,6 +2,7 @@
 #include "infer/consultation.h"
 
 #include <string>
+#include <vector>
 
 #include "dialogue/how_explanation.h"
 #include "infer/consultation_stopped.h"
@@ -79,20 +80,63 @@ void run_consultation(KnowledgeBase& kb, Console& console) {
   show_result_summary(kb, console);
 }
 
+namespace {
+
+// What the evaluation of each of the next four hypotheses will read first
+// is fetched ahead a stage at a time, so that the waits for memory of one
+// hypothesis overlap the evaluation of the one before: the hypotheses of a
+// large rule set lead all over its network, and their questions all over
+// the prepared answers.
+class HypothesesAhead {
+ public:
+  explicit HypothesesAhead(const KnowledgeBase& kb) {
+    hypotheses_.reserve(kb.hypothesis_node.size());
+    for (const HypothesisNode& fact : kb.hypothesis_node.each()) hypotheses_.push_back(fact.text);
+  }
+  // Before the evaluation of the hypothesis of that place in the table.
+  void fetch(const ImplicationNetwork& network, NodeEvaluator& evaluator, std::size_t place) const {
+    for (int stage = 0; stage < 3; ++stage)
+      if (const std::size_t ahead = place + 6 - 2 * stage; ahead < hypotheses_.size())
+        network.prefetch(ImplicationNetwork::node_of(hypotheses_[ahead]), stage);
+    if (place + 1 < hypotheses_.size()) evaluator.expect_questions(hypotheses_[place + 1]);
+  }
+
+ private:
+  std::vector<Text> hypotheses_;
+};
+
+}  // namespace
+
 // One network for the whole run: the rule set does not change during it.
 void evaluate_hypotheses(KnowledgeBase& kb, Console& console, EvaluationObserver* observer) {
   ImplicationNetwork network(kb);
+  evaluate_hypotheses(kb, console, network, observer);
+}
+
+void evaluate_hypotheses(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+                         EvaluationObserver* observer) {
+  NodeEvaluator evaluator(kb, console, network, observer);
+  const HypothesesAhead ahead(kb);
+  std::size_t place = 0;
   for (const HypothesisNode& fact : kb.hypothesis_node.each()) {
     const Text hypothesis = fact.text;
-    if (const auto certainty = evaluate_node(kb, console, network, hypothesis, observer))
+    ahead.fetch(network, evaluator, place++);
+    if (const auto certainty = evaluator.evaluate(hypothesis))
       kb.danswer.add_end(Danswer{hypothesis, *certainty});
   }
 }
 
 std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
                                                        EvaluationObserver* observer) {
+  ImplicationNetwork network(kb);
+  return evaluate_hypotheses_or_stop(kb, console, network, observer);
+}
+
+std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       ImplicationNetwork& network,
+                                                       EvaluationObserver* observer) {
   try {
-    evaluate_hypotheses(kb, console, observer);
+    evaluate_hypotheses(kb, console, network, observer);
     return std::nullopt;
   } catch (const ConsultationStopped& stop) {
     // The run stops where the fault was found: the records of the

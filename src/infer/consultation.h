@@ -14,6 +14,7 @@
 namespace voq {
 
 class EvaluationObserver;
+class ImplicationNetwork;
 
 // Opens the consultation window, evaluates the hypotheses, opens the result
 // window and shows the summary. A rule set that cannot be evaluated (a
@@ -31,6 +32,14 @@ void evaluate_hypotheses(KnowledgeBase& kb, Console& console,
 // cannot be combined) the evaluation stops there, the why chain is emptied and
 // that message is returned; empty when every hypothesis was evaluated.
 std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       EvaluationObserver* observer = nullptr);
+// The same two over a network compiled from the knowledge base that the
+// caller made and keeps, so that one who ends the process next need not
+// take it apart.
+void evaluate_hypotheses(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+                         EvaluationObserver* observer = nullptr);
+std::optional<std::string> evaluate_hypotheses_or_stop(KnowledgeBase& kb, Console& console,
+                                                       ImplicationNetwork& network,
                                                        EvaluationObserver* observer = nullptr);
 // One screen per danswer fact: the hypothesis, its certainty, the how dialogue.
 void show_result_summary(KnowledgeBase& kb, Console& console);

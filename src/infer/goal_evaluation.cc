@@ -48,9 +48,9 @@ struct NodeEvaluation {
 };
 
 // The contribution from the certainties of the premises.
-ContributionSteps contribution_of(const ImplicationNetwork::Rule& rule, const double premises[2]) {
-  const VoqRecord& record = *rule.record;
-  switch (rule.kind->contribution) {
+ContributionSteps contribution_of(const VoqRecord& record, Contribution contribution,
+                                  const double premises[2]) {
+  switch (contribution) {
     case Contribution::single_premise:
       return simple_contribution_steps(record.reversibility, record.polarity1, record.certainty,
                                        premises[0]);
@@ -87,18 +87,20 @@ std::string cycle_text(const std::vector<std::string_view>& cycle) {
   return text;
 }
 
-class GoalEvaluator {
+}  // namespace
+
+class NodeEvaluator::Evaluation {
  public:
-  GoalEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
-                EvaluationObserver* observer)
-      : kb_(kb), console_(console), network_(network), observer_(observer) {}
-  GoalEvaluator(const GoalEvaluator&) = delete;
-  GoalEvaluator& operator=(const GoalEvaluator&) = delete;
-  // An evaluation that stopped midway leaves its path; the network's marks
-  // of it go, so that the next evaluation starts clear.
-  ~GoalEvaluator() {
-    for (const NodeEvaluation& evaluation : path_) network_.on_path(evaluation.node) = false;
-  }
+  Evaluation(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+             EvaluationObserver* observer)
+      : kb_(kb),
+        console_(console),
+        network_(network),
+        observer_(observer),
+        answers_(dynamic_cast<ConditionAnswers*>(&console)) {}
+  Evaluation(const Evaluation&) = delete;
+  Evaluation& operator=(const Evaluation&) = delete;
+  ~Evaluation() { clear_stopped_evaluation(); }
 
   // The evaluation is the recursion
   //   certainty(node) =
@@ -111,6 +113,7 @@ class GoalEvaluator {
   // with its calls kept on path_: each node there waits for the certainty of
   // the premise above it.
   std::optional<double> evaluate(Text goal) {
+    clear_stopped_evaluation();
     enter(network_.node_of(goal));
     for (;;) {
       if (const NodeId premise = resume(path_.back()); premise != no_node) {
@@ -124,7 +127,32 @@ class GoalEvaluator {
     }
   }
 
+  void expect_questions(NodeId node) {
+    if (!answers_ || !network_.compiled()) return;
+    const auto [first, last] = network_.rules_of(node);
+    for (RuleId rule = first; rule != last; ++rule) {
+      const ImplicationKind& kind = network_.kind_of(rule);
+      if (kind.contribution == Contribution::formula) continue;
+      for (int premise = 1; premise <= kind.premises; ++premise) {
+        const NodeId condition = network_.premise_of(rule, premise);
+        if (network_.is_terminal(condition) && !network_.answer_of(condition))
+          answers_->expect_condition(Text::with_id(condition));
+      }
+    }
+  }
+
  private:
+  // An evaluation that stopped midway leaves its path; the network's marks
+  // of it go, so that the next evaluation starts clear. Its records stay in
+  // dbvoq and tdbvoq, where they stood when it stopped.
+  void clear_stopped_evaluation() {
+    for (const NodeEvaluation& evaluation : path_) network_.on_path(evaluation.node) = false;
+    path_.clear();
+    contributions_.clear();
+    chain_.clear();
+    written_ = 0;
+  }
+
   // Goes on with the node's evaluation up to its next call, the premise whose
   // certainty it needs; no_node when only the combination is left.
   NodeId resume(NodeEvaluation& evaluation) {
@@ -142,14 +170,14 @@ class GoalEvaluator {
 
   // A formula implication needs no premise node: it is applied whole.
   void start_rule(NodeEvaluation& evaluation, RuleId rule) {
-    if (network_.rule(rule).kind->contribution == Contribution::formula)
+    if (network_.kind_of(rule).contribution == Contribution::formula)
       apply_formula(rule);
     else
       start_application(evaluation, rule);
   }
 
   NodeId next_premise(const Application& application) {
-    if (application.evaluated == network_.rule(application.rule).kind->premises) return no_node;
+    if (application.evaluated == network_.kind_of(application.rule).premises) return no_node;
     return network_.premise_of(application.rule, application.evaluated + 1);
   }
 
@@ -178,9 +206,9 @@ class GoalEvaluator {
   void finish_application(NodeEvaluation& evaluation) {
     const Application application = evaluation.application;
     evaluation.applying = false;
-    const ImplicationNetwork::Rule& rule = network_.rule(application.rule);
-    const VoqRecord& record = *rule.record;
-    const ContributionSteps steps = contribution_of(rule, application.premises);
+    const VoqRecord& record = *network_.rule(application.rule).record;
+    const ContributionSteps steps = contribution_of(
+        record, network_.kind_of(application.rule).contribution, application.premises);
     const auto& contribution = steps.contribution;
     if (contribution)
       kb_.infer_summary.add_end(
@@ -203,7 +231,7 @@ class GoalEvaluator {
     const auto value = formula_value(network_.formula_of(rule, kb_), record.premise1);
     if (value) {
       const double premises[2] = {*value, 0.0};
-      steps = contribution_of(network_.rule(rule), premises);
+      steps = contribution_of(record, Contribution::formula, premises);
     }
     const std::optional<double> contribution = steps ? steps->contribution : std::nullopt;
     if (contribution) {
@@ -326,18 +354,31 @@ class GoalEvaluator {
   Console& console_;
   ImplicationNetwork& network_;
   EvaluationObserver* observer_;  // null: nobody is told
+  ConditionAnswers* answers_;     // the console's, when it keeps prepared answers
   std::vector<NodeEvaluation> path_;
   std::vector<double> contributions_;    // of the nodes on the path, innermost last
   std::vector<const VoqRecord*> chain_;  // the why chain, outermost first
   std::size_t written_ = 0;              // the records of chain_ in dbvoq and tdbvoq
 };
 
-}  // namespace
+NodeEvaluator::NodeEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+                             EvaluationObserver* observer)
+    : evaluation_(std::make_unique<Evaluation>(kb, console, network, observer)) {}
+
+NodeEvaluator::~NodeEvaluator() = default;
+
+std::optional<double> NodeEvaluator::evaluate(Text node) {
+  return evaluation_->evaluate(node);
+}
+
+void NodeEvaluator::expect_questions(Text node) {
+  evaluation_->expect_questions(ImplicationNetwork::node_of(node));
+}
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
                                     ImplicationNetwork& network, Text node,
                                     EvaluationObserver* observer) {
-  return GoalEvaluator(kb, console, network, observer).evaluate(node);
+  return NodeEvaluator(kb, console, network, observer).evaluate(node);
 }
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::string_view node) {

@@ -1,6 +1,7 @@
 // Backward chaining: the certainty of one node through every implication that
 // concludes it and, for a terminal node, the user's answer.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -34,5 +35,28 @@ std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console, std::st
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,
                                     ImplicationNetwork& network, Text node,
                                     EvaluationObserver* observer = nullptr);
+
+// Evaluates node after node as evaluate_node does, keeping its working room
+// from one evaluation to the next: a consultation evaluates every hypothesis
+// with one.
+class NodeEvaluator {
+ public:
+  NodeEvaluator(KnowledgeBase& kb, Console& console, ImplicationNetwork& network,
+                EvaluationObserver* observer = nullptr);
+  NodeEvaluator(const NodeEvaluator&) = delete;
+  NodeEvaluator& operator=(const NodeEvaluator&) = delete;
+  ~NodeEvaluator();
+
+  std::optional<double> evaluate(Text node);
+  // Tells a console that keeps prepared answers about the conditions the
+  // node's implications ask about first and that have no answer yet, so
+  // that it can fetch their answers ahead; the network's data of the node
+  // and of its premises is best fetched before (ImplicationNetwork::prefetch).
+  void expect_questions(Text node);
+
+ private:
+  class Evaluation;
+  std::unique_ptr<Evaluation> evaluation_;
+};
 
 }  // namespace voq

@@ -37,6 +37,22 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
   return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
 }
 
+void ImplicationNetwork::prefetch(NodeId node, int stage) const {
+  if (std::size_t{node} + 1 >= nodes_.size()) return;
+  if (stage == 0) {
+    fetch_ahead(&nodes_[node]);
+    fetch_ahead(&nodes_[node + 1]);
+    return;
+  }
+  const RuleId first = nodes_[node].first_rule, last = nodes_[node + 1].first_rule;
+  if (stage == 1) {
+    for (RuleId rule = first; rule != last; ++rule) fetch_ahead(&rules_[rule]);
+    return;
+  }
+  for (RuleId rule = first; rule != last; ++rule) fetch_ahead(rules_[rule].record);
+  prefetch_premises(first, last);
+}
+
 // Every formula is converted ahead from the first one on, on a thread of its
 // own, in the order of the rules; one that the consultation comes to first
 // is converted as it comes. With an empty convstack a formula always
@@ -44,13 +60,19 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
 const CompiledFormula& ImplicationNetwork::formula_of(RuleId rule, KnowledgeBase& kb) {
   if (!formula_compiler_) {
     formula_compiler_.emplace(kb);
+    formulas_.resize(rules_.size());
     std::vector<FormulaJob> jobs(rules_.size());
-    for (std::size_t at = 0; at < rules_.size(); ++at)
-      if (rules_[at].kind->contribution == Contribution::formula)
-        jobs[at] = {rules_[at].record->premise1, &rules_[at].formula};
+    for (RuleId at = 0; at < rules_.size(); ++at)
+      if (kind_of(at).contribution == Contribution::formula)
+        jobs[at] = {rules_[at].record->premise1, &formulas_[at]};
     formula_compiler_->compile_ahead(kb, std::move(jobs));
   }
   return formula_compiler_->formula_of_job(rule);
+}
+
+void ImplicationNetwork::stop_work() {
+  records_.reset();
+  if (formula_compiler_) formula_compiler_->stop_converting_ahead();
 }
 
 // Facts stay where they are while they are in their table.
@@ -60,60 +82,51 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
   return &made_records_.emplace_back(chain_record_of(fact, kind));
 }
 
-// The applied facts are noted in table order; their records are interned
-// on another thread from then on. A counting sort by node, one pass per kind,
-// puts each node's rules together kind by kind, each kind in the order of
-// table voq.
+// The applied facts are noted kind by kind in table order, and a counting
+// sort by node, the kinds one after another, puts each node's rules together
+// kind by kind, each kind in the order of table voq. Their records are
+// interned on another thread from then on.
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
   const std::size_t texts = text_count();
   std::size_t nodes = 0;
-  placed_ = placed_facts(nodes);
-  records_.emplace(placed_.size(), [this](std::size_t index) {
-    return chain_record_of(*placed_[index].fact, implication_kinds()[placed_[index].kind]);
-  });
-  nodes_.resize(std::max(texts, nodes + 1) + 1,
-                Node{.first_rule = static_cast<RuleId>(placed_.size())});
-  place_rules(nodes);
+  const PlacedByKind placed = placed_facts(nodes);
+  std::size_t rules = 0;
+  for (const std::vector<Placed>& of_kind : placed) rules += of_kind.size();
+  nodes_.resize(std::max(texts, nodes + 1) + 1, Node{.first_rule = static_cast<RuleId>(rules)});
+  place_rules(placed, nodes);
+  records_.emplace(rules_.size(), [this](std::size_t rule) { return *rules_[rule].record; });
   note_terminals_and_answers();
 }
 
-std::vector<ImplicationNetwork::Placed> ImplicationNetwork::placed_facts(std::size_t& nodes) const {
-  const std::span<const ImplicationKind> kinds = implication_kinds();
-  std::vector<Placed> placed;
-  placed.reserve(kb_.voq.size());
+ImplicationNetwork::PlacedByKind ImplicationNetwork::placed_facts(std::size_t& nodes) const {
+  PlacedByKind placed(kinds_.size());
   kb_.voq.each_in_place([&](const VoqRecord& fact) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
-      placed.push_back(
-          {fact.conclusion.id(), static_cast<std::uint32_t>(kind - kinds.data()), &fact});
+      placed[static_cast<std::size_t>(kind - kinds_.data())].push_back(
+          {fact.conclusion.id(), &fact});
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
   });
   return placed;
 }
 
-// Fills rules_, sources_ and each node's first rule.
-void ImplicationNetwork::place_rules(std::size_t nodes) {
-  const std::vector<Placed>& placed = placed_;
+// Fills rules_, rule_kinds_ and each node's first rule.
+void ImplicationNetwork::place_rules(const PlacedByKind& placed, std::size_t nodes) {
   std::vector<RuleId> next(nodes + 1, 0);
-  for (const Placed& place : placed) ++next[place.node + 1];
+  for (const std::vector<Placed>& of_kind : placed)
+    for (const Placed& place : of_kind) ++next[place.node + 1];
   for (std::size_t node = 1; node <= nodes; ++node) next[node] += next[node - 1];
   for (std::size_t node = 0; node <= nodes; ++node) nodes_[node].first_rule = next[node];
-  rules_.resize(placed.size());
-  sources_.resize(placed.size());
-  const std::span<const ImplicationKind> kinds = implication_kinds();
-  for (std::uint32_t kind = 0; kind < kinds.size(); ++kind) {
-    for (std::uint32_t source = 0; source < placed.size(); ++source) {
-      const Placed& place = placed[source];
-      if (place.kind != kind) continue;
+  rules_.resize(next[nodes]);
+  rule_kinds_.resize(next[nodes]);
+  for (std::size_t kind = 0; kind < placed.size(); ++kind) {
+    for (const Placed& place : placed[kind]) {
       const RuleId at = next[place.node]++;
-      Rule& rule = rules_[at];
-      rule.record = chain_record(*place.fact, kinds[kind]);
-      rule.kind = &kinds[kind];
-      rule.premises[0] = rule.record->premise1.id();
-      rule.premises[1] = rule.record->premise2.id();
-      sources_[at] = source;
+      const VoqRecord* record = chain_record(*place.fact, kinds_[kind]);
+      rules_[at] = {record, {record->premise1.id(), record->premise2.id()}};
+      rule_kinds_[at] = static_cast<std::uint8_t>(kind);
     }
   }
 }

@@ -12,11 +12,13 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "infer/record_interning.h"
+#include "kb/fetch_ahead.h"
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
 #include "relnevl1/relational_expression.h"
@@ -34,8 +36,6 @@ class ImplicationNetwork {
   struct Rule {
     const VoqRecord* record = nullptr;
     NodeId premises[2] = {};  // the record's, read here without reaching the record
-    const ImplicationKind* kind = nullptr;
-    std::unique_ptr<CompiledFormula> formula;  // of a formula rule, once converted
   };
 
   // The rule set of the knowledge base, which must not change while the
@@ -52,7 +52,9 @@ class ImplicationNetwork {
   // end of voq within a kind. That order decides which question the user sees
   // first and the order in which contributions are combined.
   std::pair<RuleId, RuleId> rules_of(NodeId node);
+  bool compiled() const { return compiled_; }
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
+  const ImplicationKind& kind_of(RuleId rule) const { return kinds_[rule_kinds_[rule]]; }
   // The node of a rule's first or second premise.
   NodeId premise_of(RuleId rule, int premise) const { return rules_[rule].premises[premise - 1]; }
   // Asks the processor to fetch what evaluating the premises of the rules
@@ -61,17 +63,33 @@ class ImplicationNetwork {
   void prefetch_premises(RuleId first, RuleId last) const {
     for (RuleId rule = first; rule != last; ++rule)
       for (const NodeId premise : rules_[rule].premises)
-        if (premise < nodes_.size()) __builtin_prefetch(&nodes_[premise]);
+        if (premise + 1 < nodes_.size()) {
+          fetch_ahead(&nodes_[premise]);
+          fetch_ahead(&nodes_[premise + 1]);  // where its rules end
+        }
   }
+
+  // Asks the processor to fetch ahead what evaluating the node will read
+  // first, in three stages: 0 the node's data, 1 its rules, 2 their records
+  // and the data of their premises. Each stage reads what the one before it
+  // fetched, so a caller that evaluates nodes one after another asks for
+  // each stage a node later than for the one before. Nothing is fetched
+  // before the compilation.
+  void prefetch(NodeId node, int stage) const;
 
   // The rule's record as infer_summary holds it. The records are interned
   // while the consultation goes on; this waits for the rule's if need be.
-  InternedRecord interned_of(RuleId rule) { return (*records_)[sources_[rule]]; }
+  InternedRecord interned_of(RuleId rule) { return (*records_)[rule]; }
 
   // The formula of a formula rule. The first call starts converting every
   // formula ahead on a thread of its own; convstack must be empty then, as
   // it is after the formula stacks are cleared.
   const CompiledFormula& formula_of(RuleId rule, KnowledgeBase& kb);
+
+  // Stops the work the network does on threads of its own and waits for
+  // them; the network answers nothing from then on. What it holds is left
+  // as it is, for a caller about to end the process without freeing it.
+  void stop_work();
 
   bool is_terminal(NodeId node) {
     compile();
@@ -102,10 +120,12 @@ class ImplicationNetwork {
  private:
   // An applied fact of voq, as the compilation notes it.
   struct Placed {
-    NodeId node;         // its conclusion
-    std::uint32_t kind;  // its row in implication_kinds()
+    NodeId node;  // its conclusion
     const VoqRecord* fact;
   };
+  // The applied facts of each kind, in table order, by their rows in
+  // implication_kinds().
+  using PlacedByKind = std::vector<std::vector<Placed>>;
 
   // What an evaluation reads of a node sits together, in 16 bytes: the
   // rules of node n are [nodes_[n].first_rule, nodes_[n + 1].first_rule).
@@ -126,20 +146,22 @@ class ImplicationNetwork {
     return nodes_[node];
   }
   void compile();
-  std::vector<Placed> placed_facts(std::size_t& nodes) const;
-  void place_rules(std::size_t nodes);
+  PlacedByKind placed_facts(std::size_t& nodes) const;
+  void place_rules(const PlacedByKind& placed, std::size_t nodes);
   void note_terminals_and_answers();
   const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
   const KnowledgeBase& kb_;
   std::vector<Node> nodes_;
   bool compiled_ = false;
-  std::vector<Rule> rules_;                          // node by node, kind by kind within a node
-  std::deque<VoqRecord> made_records_;               // a deque: the rules point into it
+  const std::span<const ImplicationKind> kinds_ = implication_kinds();
+  std::vector<Rule> rules_;               // node by node, kind by kind within a node
+  std::vector<std::uint8_t> rule_kinds_;  // the rows in kinds_ of rules_
+  std::deque<VoqRecord> made_records_;    // a deque: the rules point into it
+  // Of rules_, at the first formula; before the compiler, whose thread fills them.
+  std::vector<std::unique_ptr<CompiledFormula>> formulas_;
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
-  std::vector<Placed> placed_;                       // the applied facts of voq, in table order
-  std::vector<std::uint32_t> sources_;               // rule r is placed_[sources_[r]]
-  std::optional<RecordInterning> records_;           // of placed_; last, so that it stops first
+  std::optional<RecordInterning> records_;           // of rules_; last, so that it stops first
 };
 
 }  // namespace voq

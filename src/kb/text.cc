@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "kb/fetch_ahead.h"
+
 namespace voq {
 namespace text_store {
 
@@ -111,11 +113,11 @@ class TextStore {
       ids[index] = Text::with_id(id);
       if (id == fixed_text_count) lookups_.push_back({index, hash_of(texts[index])});
     }
-    for (const Lookup& lookup : lookups_) __builtin_prefetch(&slots_[lookup.hash & mask()]);
+    for (const Lookup& lookup : lookups_) fetch_ahead(&slots_[lookup.hash & mask()]);
     for (const Lookup& lookup : lookups_)
-      if (const Entry* entry = first_candidate(lookup.hash)) __builtin_prefetch(entry);
+      if (const Entry* entry = first_candidate(lookup.hash)) fetch_ahead(entry);
     for (const Lookup& lookup : lookups_)
-      if (const Entry* entry = first_candidate(lookup.hash)) __builtin_prefetch(entry->data);
+      if (const Entry* entry = first_candidate(lookup.hash)) fetch_ahead(entry->data);
     for (const Lookup& lookup : lookups_)
       ids[lookup.index] = intern_hashed(texts[lookup.index], lookup.hash);
   }

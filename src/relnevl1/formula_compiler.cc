@@ -146,6 +146,10 @@ struct FormulaCompiler::Ahead {
 };
 
 FormulaCompiler::~FormulaCompiler() {
+  stop_converting_ahead();
+}
+
+void FormulaCompiler::stop_converting_ahead() {
   if (!ahead_) return;
   ahead_->stopping = true;
   if (ahead_->thread.joinable()) ahead_->thread.join();

@@ -65,6 +65,9 @@ class FormulaCompiler {
   // done; else converted now on the caller's thread, or, when the thread is
   // converting it, waited for. Throws what converting throws.
   const CompiledFormula& formula_of_job(std::size_t job);
+  // Stops converting ahead and waits for the thread that does it; the jobs
+  // it has not done stay undone.
+  void stop_converting_ahead();
 
  private:
   struct Definition {

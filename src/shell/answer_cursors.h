@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kb/fetch_ahead.h"
 #include "shell/answers_file.h"
 
 namespace voq {
@@ -59,6 +60,11 @@ class AnswerCursors {
   // The subject's cursor; null when the file has no answer for it.
   AnswerCursor* find(const AnswerSubject& subject);
   const AnswerCursor* find(const AnswerSubject& subject) const;
+  // Asks the processor to fetch where finding the subject begins; nothing
+  // before the first look-up.
+  void prefetch(const AnswerSubject& subject) const {
+    if (!slots_.empty()) fetch_ahead(&slots_[subject.text.id() & (slots_.size() - 1)]);
+  }
   // By the file's subjects in their order, whether a question asked about
   // each.
   std::vector<bool> asked() const;

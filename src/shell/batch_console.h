@@ -50,6 +50,7 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   void record_answer(std::string_view subject, std::string_view answer) override;
   std::optional<std::string> prepared_condition_answer(Text condition) override;
   void record_condition_answer(Text condition, std::string_view answer) override;
+  void expect_condition(Text condition) override { cursors_.prefetch({false, condition}); }
   // Shows the dialogue so far, then reads the user's line.
   std::optional<std::string> read_line() override;
   bool pauses_for_why() const override { return false; }

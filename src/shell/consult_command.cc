@@ -21,6 +21,7 @@
 #include "files/files.h"
 #include "infer/consultation.h"
 #include "infer/explanation.h"
+#include "infer/implication_network.h"
 #include "kb/knowledge_base.h"
 #include "kb/rule_file.h"
 #include "shell/batch_console.h"
@@ -141,7 +142,8 @@ void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers
              const ConsultOptions& options) {
   const std::string& answers_file = options.answers_file;
   EvaluationObserver* observer = outcome.explanation ? &*outcome.explanation : nullptr;
-  const ConsultationEnd end = consult_prepared(*outcome.kb, console, observer);
+  const ConsultationEnd end =
+      consult_prepared(*outcome.kb, console, observer, options.left_to_exit);
   using Reason = ConsultationEnd::Reason;
   if (end.reason == Reason::stopped) {
     outcome.status = consult_failed;
@@ -325,15 +327,38 @@ class LeftToExit {
   InputsReading& reading_;
 };
 
+// The network of a consultation, freed at its end unless it is left to the
+// end of the process with the rule set it was compiled from.
+ImplicationNetwork* network_left_to_exit = nullptr;
+
+class NetworkLeftToExit {
+ public:
+  NetworkLeftToExit(const KnowledgeBase& kb, bool left)
+      : network_(std::make_unique<ImplicationNetwork>(kb)), left_(left) {}
+  NetworkLeftToExit(const NetworkLeftToExit&) = delete;
+  NetworkLeftToExit& operator=(const NetworkLeftToExit&) = delete;
+  ~NetworkLeftToExit() {
+    if (!left_) return;
+    network_->stop_work();
+    network_left_to_exit = network_.release();
+  }
+  ImplicationNetwork& operator*() const { return *network_; }
+
+ private:
+  std::unique_ptr<ImplicationNetwork> network_;
+  bool left_;
+};
+
 }  // namespace
 
 ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
-                                 EvaluationObserver* observer) {
+                                 EvaluationObserver* observer, bool left_to_exit) {
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
+  const NetworkLeftToExit network(kb, left_to_exit);
   using Reason = ConsultationEnd::Reason;
   try {
-    if (auto stop = evaluate_hypotheses_or_stop(kb, console, observer))
+    if (auto stop = evaluate_hypotheses_or_stop(kb, console, *network, observer))
       return {Reason::stopped, {}, {}, std::move(*stop)};
   } catch (const RefusedAnswer& refused) {
     return {Reason::refused, refused.subject, refused.answer, {}};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "infer/consultation_stopped.h"
+#include "infer/implication_network.h"
 #include "screen/plain_console.h"
 #include "support/rule_set_facts.h"
 #include "support/table_facts.h"
@@ -183,6 +184,23 @@ TEST_F(GoalEvaluation, AsksAFormulaVariableOnceAndAppliesTheFormulaEachTime) {
   EXPECT_EQ(questions(), (std::vector<std::string>{"formula", "formula"}));
 }
 
+// The first formula starts converting the others on a thread, which may
+// still be at it when the consultation ends; the sanitizer build sees a
+// network that frees their places under the thread.
+TEST_F(GoalEvaluation, ANetworkEndedWhileItsFormulasAreConvertedAheadStopsSafely) {
+  for (int rule = 0; rule < 5000; ++rule)
+    formula("f" + std::to_string(rule), "x + " + std::to_string(rule) + " > 0", 1.0);
+  input.str("1\nc\n");
+  for (int round = 0; round < 3; ++round) {
+    kb.varvalue.remove_all();
+    ImplicationNetwork network(kb);
+    NodeEvaluator evaluator(kb, console, network);
+    EXPECT_EQ(evaluator.evaluate("f0"), 1.0);
+    input.clear();
+    input.seekg(0);
+  }
+}
+
 // "w" at the innermost question shows the implication that needs the answer,
 // then the one that needs that implication's conclusion.
 TEST_F(GoalEvaluation, KeepsTheWhyChainInnermostFirst) {
@@ -319,6 +337,32 @@ TEST_F(GoalEvaluation, StopsOnANodeThatNeedsItself) {
   simple("self", "self", 1.0);
   EXPECT_EQ(stop_message("a", "y\n"), "The rule set is circular: a needs b needs a.");
   EXPECT_EQ(stop_message("self"), "The rule set is circular: self needs self.");
+}
+
+// A consultation evaluates all its hypotheses with one evaluator: what an
+// evaluation that stopped left on its path must not reach the next one.
+TEST_F(GoalEvaluation, AnEvaluatorGoesOnCleanAfterAnEvaluationThatStopped) {
+  terminal("t");
+  simple("a", "b", 0.5);
+  simple("b", "a", 0.5);
+  simple("c", "b", 0.5);
+  simple("c", "t", 0.5);
+  simple("d", "t", 0.5);
+  ImplicationNetwork network(kb);
+  NodeEvaluator evaluator(kb, console, network);
+  const std::pair<const char*, const char*> stops[] = {{"a", "a needs b needs a."},
+                                                       {"c", "b needs a needs b."}};
+  for (const auto& [node, cycle] : stops) {
+    try {
+      evaluator.evaluate(node);
+      ADD_FAILURE() << node << " was not stopped";
+    } catch (const ConsultationStopped& stop) {
+      EXPECT_EQ(std::string(stop.what()), std::string("The rule set is circular: ") + cycle);
+    }
+  }
+  input.str("y\n");
+  EXPECT_EQ(evaluator.evaluate("d"), 0.5);
+  EXPECT_EQ(summary(), std::vector<std::string>{"d <- t: 0.500"});
 }
 
 TEST_F(GoalEvaluation, ShortensTheMessageForALongCycle) {
