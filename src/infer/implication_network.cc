@@ -102,13 +102,13 @@ void ImplicationNetwork::compile() {
 
 ImplicationNetwork::PlacedByKind ImplicationNetwork::placed_facts(std::size_t& nodes) const {
   PlacedByKind placed(kinds_.size());
-  for (const VoqRecord& fact : kb_.voq.each()) {
+  kb_.voq.each_in_place([&](const VoqRecord& fact) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
       placed[static_cast<std::size_t>(kind - kinds_.data())].push_back(
           {fact.conclusion.id(), &fact});
       nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
     }
-  }
+  });
   return placed;
 }
 

@@ -115,6 +115,51 @@ TEST_P(FactTableWalk, RemovingEverythingAfterTheDeliveredFactStillReachesNewEndF
             (Names{"a", "d"}));
 }
 
+// Removed slots at the front are let go of at once and their positions
+// taken again by facts added there: the walk still goes on where it was.
+TEST_P(FactTableWalk, RemovalsAndAdditionsAtTheFrontLeaveTheWalkWhereItWas) {
+  for (auto name : {"a", "b", "c", "d"}) add_end(name);
+  EXPECT_EQ(names([&](const Item& item) {
+              if (item.name == "a") {
+                remove("a");
+                remove("b");
+                add_front("x");
+                add_front("y");
+              } else if (item.name == "c") {
+                remove("y");
+                remove("x");
+                add_front("z");
+                add_end("e");
+              }
+            }),
+            (Names{"a", "c", "d", "e"}));
+  EXPECT_EQ(names(), (Names{"z", "c", "d", "e"}));
+}
+
+// The same at the end: the delivered fact and all after it removed, a fact
+// added at the end takes the delivered one's position and is reached.
+TEST_P(FactTableWalk, AFactAddedAtTheEndWhereTheDeliveredOneWasIsReached) {
+  for (auto name : {"a", "b", "c"}) add_end(name);
+  EXPECT_EQ(names([&](const Item& item) {
+              if (item.name != "b") return;
+              remove("c");
+              remove("b");
+              add_end("d");
+            }),
+            (Names{"a", "b", "d"}));
+  table.remove_all();
+  for (auto name : {"a", "b", "c"}) add_end(name);
+  EXPECT_EQ(names([&](const Item& item) {
+              if (item.name != "b") return;
+              remove("c");
+              remove("b");
+              remove("a");
+              add_front("front");
+              add_end("d");
+            }),
+            (Names{"a", "b", "d"}));
+}
+
 TEST_P(FactTableWalk, ClearingTheTableDuringAWalkEndsItSafely) {
   for (auto name : {"a", "b", "c"}) add_end(name);
   EXPECT_EQ(names([&](const Item&) { table.remove_all(); }), Names{"a"});
@@ -308,27 +353,100 @@ TEST(FactTable, FactsInReusedMemoryStayIntactAndInOrder) {
   EXPECT_EQ(table.each_with_key("5").first()->name, "second 5");
 }
 
-// The iterator holds the last hold on its table's memory here, and that
-// memory must still be there when the iterator lets go of its fact.
-TEST(FactTable, AnIteratorThatOutlivesItsTableCanTakeAnotherWalk) {
+// Long texts, so that a fact read after its memory went is a fault the
+// address sanitizer sees.
+std::string long_name(const std::string& name) {
+  return name + std::string(40, '.');
+}
+
+TEST(FactTable, AnIteratorKeepsItsFactThroughAnEmptyingAndCanTakeAnotherWalk) {
   Table other;
-  other.add_end({"k", "b"});
-  auto table = std::make_unique<Table>(key_of);
-  table->add_end({"k", "a"});
-  Table::Walk::iterator it = table->each_with_key("k").begin();
-  table.reset();
-  EXPECT_EQ(it->name, "a");
+  other.add_end({"k", long_name("b")});
+  Table table(key_of);
+  table.add_end({"k", long_name("a")});
+  Table::Walk::iterator it = table.each_with_key("k").begin();
+  table.remove_all();
+  table.add_end({"k", long_name("c")});
+  EXPECT_EQ(it->name, long_name("a"));
   it = other.each().begin();
-  EXPECT_EQ(it->name, "b");
+  EXPECT_EQ(it->name, long_name("b"));
   it = Table::Walk::iterator();
   EXPECT_TRUE(it == other.each().end());
+}
+
+// Narrow facts keep their order in a narrower field; the walk is the same.
+TEST(FactTable, AWalkOverNarrowFactsGoesOnWhereItWas) {
+  FactTable<int> table;
+  for (int value : {1, 2, 3}) table.add_end(value);
+  std::vector<int> delivered;
+  for (const int value : table.each()) {
+    delivered.push_back(value);
+    if (value != 1) continue;
+    table.remove_first_equal(1);
+    table.remove_first_equal(2);
+    table.add_front(-1);
+    table.add_front(-2);
+    table.add_end(4);
+  }
+  EXPECT_EQ(delivered, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(table.each().first(), -2);
+}
+
+// A match may change the table, even remove the fact it reads, and read it
+// after; the fact stays.
+TEST(FactTable, AMatchThatChangesTheTableReadsItsFactSafely) {
+  Table table(key_of);
+  auto fill = [&table] {
+    table.remove_all();
+    for (auto name : {"a", "b", "c"}) table.add_end({"k", long_name(name)});
+  };
+  auto remaining = [&table] {
+    std::vector<std::string> names;
+    for (const Item& item : table.each()) names.push_back(item.name);
+    return names;
+  };
+  fill();
+  auto removed = table.remove_first_match([&table](const Item& item) {
+    if (item.name != long_name("a")) return true;
+    table.remove_first_equal(item);
+    return item.name == long_name("z");
+  });
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->name, long_name("b"));
+  EXPECT_EQ(remaining(), std::vector<std::string>{long_name("c")});
+  fill();
+  EXPECT_FALSE(table.remove_first_match([&table](const Item& item) {
+    table.remove_first_equal(item);
+    return item.name == long_name("a");
+  }));
+  EXPECT_EQ(remaining(), (std::vector<std::string>{long_name("b"), long_name("c")}));
+  fill();
+  EXPECT_FALSE(table.remove_first_match([&table](const Item& item) {
+    table.remove_all();
+    return item.name == long_name("a");
+  }));
+  EXPECT_TRUE(table.empty());
+  fill();
+  std::vector<std::string> delivered;
+  for (const Item& item : table.each([&table](const Item& item) {
+         table.remove_first_equal(item);
+         return !item.name.empty();
+       }))
+    delivered.push_back(item.name);
+  EXPECT_EQ(delivered, (std::vector<std::string>{long_name("a"), long_name("b"), long_name("c")}));
+  EXPECT_TRUE(table.empty());
 }
 
 // The compiled rule network keeps the addresses of the rule facts.
 TEST(FactTable, AFactInTheTableNeverMovesWhateverIsAddedOrRemovedAroundIt) {
   Table table(key_of);
   table.add_end({"k", "kept"});
-  const Item* kept = &*table.each().begin();
+  auto front = [&table] {
+    const Item* front = nullptr;
+    table.each_in_place([&front](const Item& item) { front = front ? front : &item; });
+    return front;
+  };
+  const Item* kept = front();
   for (int index = 0; index < 5000; ++index) {
     table.add_front({"k", "front " + std::to_string(index)});
     table.add_end({"k", "end " + std::to_string(index)});
@@ -337,7 +455,7 @@ TEST(FactTable, AFactInTheTableNeverMovesWhateverIsAddedOrRemovedAroundIt) {
   while (table.remove_first_match([](const Item& item) { return item.name != "kept"; })) {
   }
   ASSERT_EQ(table.size(), 1u);
-  EXPECT_EQ(&*table.each().begin(), kept);
+  EXPECT_EQ(front(), kept);
   EXPECT_EQ(kept->name, "kept");
 }
 
@@ -365,7 +483,7 @@ TEST(FactTable, AWalkHoldingAFactWhileAMillionAreRemovedFreesThemWithoutRecursio
     ASSERT_FALSE(held == table->each().end());
     EXPECT_EQ(held->name, "after");
     EXPECT_EQ(keyed->name, "after");
-    table.reset();
+    table->remove_all();
     ++held;
     EXPECT_TRUE(held == Table::Walk::iterator());
   }
