@@ -82,7 +82,12 @@ void show_why_or_continue(Console& console) {
 
 double ask_condition(KnowledgeBase& kb, Console& console, Text condition,
                      const std::function<void()>& write_why_chain) {
-  auto* const keeper = dynamic_cast<ConditionAnswers*>(&console);
+  return ask_condition(kb, console, dynamic_cast<ConditionAnswers*>(&console), condition,
+                       write_why_chain);
+}
+
+double ask_condition(KnowledgeBase& kb, Console& console, ConditionAnswers* keeper, Text condition,
+                     const std::function<void()>& write_why_chain) {
   for (;;) {
     show_question(console, keeper, condition);
     const auto answer = answer_line(console, keeper, condition, write_why_chain);

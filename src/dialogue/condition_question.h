@@ -47,6 +47,10 @@ class ConditionAnswers {
 // without touching the chain.
 double ask_condition(KnowledgeBase& kb, Console& console, Text condition,
                      const std::function<void()>& write_why_chain = nullptr);
+// The same for a caller that asks many questions and has found once whether
+// the console is ConditionAnswers: answers is the console as one, or null.
+double ask_condition(KnowledgeBase& kb, Console& console, ConditionAnswers* answers, Text condition,
+                     const std::function<void()>& write_why_chain);
 // Offers the why explanation until the user types "c".
 void why_or_continue(KnowledgeBase& kb, Console& console);
 

@@ -20,12 +20,12 @@ namespace voq {
 inline std::optional<double> polarity_sign(Text polarity);
 // The signs of the first row of the polarity table that holds both texts;
 // "dummy" as the second polarity gives 0.0.
-std::optional<std::pair<double, double>> polarity_signs(Text polarity1, Text polarity2);
+inline std::optional<std::pair<double, double>> polarity_signs(Text polarity1, Text polarity2);
 // 1.0 for "r"; for "n" 1.0 when the value is 0.0 or more and 0.0 below it.
 inline std::optional<double> reversibility_factor(Text reversibility, double value);
 
-double min_value(double a, double b);
-double max_value(double a, double b);
+inline double min_value(double a, double b);
+inline double max_value(double a, double b);
 double abs_value(double x);
 
 // The values one contribution is computed from, each as the computation made
@@ -47,10 +47,12 @@ struct ContributionSteps {
 // steps hold the values the contribution was computed from as well.
 inline ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
                                                    double rule_certainty, double premise);
-ContributionSteps and_contribution_steps(Text reversibility, Text polarity1, double premise1,
-                                         Text polarity2, double premise2, double rule_certainty);
-ContributionSteps or_contribution_steps(Text reversibility, Text polarity1, double premise1,
-                                        Text polarity2, double premise2, double rule_certainty);
+inline ContributionSteps and_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                                Text polarity2, double premise2,
+                                                double rule_certainty);
+inline ContributionSteps or_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                               Text polarity2, double premise2,
+                                               double rule_certainty);
 ContributionSteps formula_contribution_steps(Text reversibility, Text polarity1,
                                              double formula_value, double rule_certainty);
 
@@ -70,7 +72,7 @@ inline double product(double a, double b) {
 }
 }  // namespace certainty_arithmetic
 
-// Defined here, as every application of a simple implication computes them.
+// Defined here, as every application of an implication computes them.
 inline std::optional<double> polarity_sign(Text polarity) {
   if (polarity == positive) return +1.0;
   if (polarity == negative) return -1.0;
@@ -104,6 +106,65 @@ inline ContributionSteps simple_contribution_steps(Text reversibility, Text pola
   steps.signs[0] = *sign;
   steps.contribution = product(product(product(*sign, rule_certainty), premise), *factor);
   return steps;
+}
+
+// The signs of the first row of the polarity table that holds both texts:
+// (pos, dummy), (neg, dummy), (pos, pos), (pos, neg), (neg, pos), (neg, neg).
+inline std::optional<std::pair<double, double>> polarity_signs(Text polarity1, Text polarity2) {
+  const std::optional<double> first = polarity_sign(polarity1);
+  if (!first) return std::nullopt;
+  if (polarity2 == dummy) return std::pair{*first, 0.0};
+  const std::optional<double> second = polarity_sign(polarity2);
+  if (!second) return std::nullopt;
+  return std::pair{*first, *second};
+}
+
+inline double min_value(double a, double b) {
+  return b <= a ? b : a;
+}
+inline double max_value(double a, double b) {
+  return b >= a ? b : a;
+}
+
+namespace certainty_arithmetic {
+// AND and OR differ only in how the two signed premises are merged.
+template <class Choose>
+ContributionSteps two_premise_steps(Choose choose, Text reversibility, Text polarity1,
+                                    double premise1, Text polarity2, double premise2,
+                                    double rule_certainty) {
+  ContributionSteps steps;
+  const auto signs = polarity_signs(polarity1, polarity2);
+  if (!signs) {
+    steps.fault = ContributionSteps::Fault::polarity;
+    return steps;
+  }
+  steps.signs[0] = signs->first;
+  steps.signs[1] = signs->second;
+  steps.signed_premises[0] = product(signs->first, premise1);
+  steps.signed_premises[1] = product(signs->second, premise2);
+  steps.tested = choose(steps.signed_premises[0], steps.signed_premises[1]);
+  const auto factor = reversibility_factor(reversibility, steps.tested);
+  if (!factor) {
+    steps.fault = ContributionSteps::Fault::reversibility;
+    return steps;
+  }
+  steps.factor = *factor;
+  steps.contribution = product(product(steps.tested, rule_certainty), *factor);
+  return steps;
+}
+}  // namespace certainty_arithmetic
+
+inline ContributionSteps and_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                                Text polarity2, double premise2,
+                                                double rule_certainty) {
+  return certainty_arithmetic::two_premise_steps(min_value, reversibility, polarity1, premise1,
+                                                 polarity2, premise2, rule_certainty);
+}
+inline ContributionSteps or_contribution_steps(Text reversibility, Text polarity1, double premise1,
+                                               Text polarity2, double premise2,
+                                               double rule_certainty) {
+  return certainty_arithmetic::two_premise_steps(max_value, reversibility, polarity1, premise1,
+                                                 polarity2, premise2, rule_certainty);
 }
 
 // Two certainties as one. Opposite certainties of full strength give 0.0.

@@ -279,7 +279,7 @@ class NodeEvaluator::Evaluation {
   // with every record written.
   double ask(Text condition) {
     try {
-      return ask_condition(kb_, console_, condition, [this] { write_chain(); });
+      return ask_condition(kb_, console_, answers_, condition, [this] { write_chain(); });
     } catch (...) {
       write_chain();
       throw;
