@@ -112,6 +112,9 @@ ImplicationNetwork::PlacedByKind ImplicationNetwork::placed_facts(std::size_t& n
   return placed;
 }
 
+// How many facts ahead of the one placed its fact is fetched.
+constexpr std::size_t fetch_distance = 16;
+
 // Fills rules_, rule_kinds_ and each node's first rule.
 void ImplicationNetwork::place_rules(const PlacedByKind& placed, std::size_t nodes) {
   std::vector<RuleId> next(nodes + 1, 0);
@@ -122,7 +125,12 @@ void ImplicationNetwork::place_rules(const PlacedByKind& placed, std::size_t nod
   rules_.resize(next[nodes]);
   rule_kinds_.resize(next[nodes]);
   for (std::size_t kind = 0; kind < placed.size(); ++kind) {
-    for (const Placed& place : placed[kind]) {
+    const std::vector<Placed>& of_kind = placed[kind];
+    for (std::size_t index = 0; index < of_kind.size(); ++index) {
+      // The facts are read again here, after a pass over them all.
+      if (index + fetch_distance < of_kind.size())
+        fetch_ahead(of_kind[index + fetch_distance].fact);
+      const Placed& place = of_kind[index];
       const RuleId at = next[place.node]++;
       const VoqRecord* record = chain_record(*place.fact, kinds_[kind]);
       rules_[at] = {record, {record->premise1.id(), record->premise2.id()}};

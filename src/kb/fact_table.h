@@ -41,6 +41,8 @@
 #include <utility>
 #include <vector>
 
+#include "kb/fetch_ahead.h"
+
 namespace voq {
 
 template <class Fact>
@@ -267,9 +269,12 @@ class FactTable {
   // which it does not leave until it is removed. visit changes no table.
   template <class Visit>
   void each_in_place(Visit&& visit) const {
+    constexpr long long ahead = 16;  // slots fetched ahead of the one visited
     for (long long position = live_from(first_live_); position < end();
-         position = live_from(position + 1))
+         position = live_from(position + 1)) {
+      if (position + ahead < end()) fetch_ahead(&slot(position + ahead));
       visit(slot(position).fact);
+    }
   }
   // Whether a fact with the key is in the table, at the cost of one lookup.
   bool has_key(std::string_view key) const { return positions_of(key) != nullptr; }
