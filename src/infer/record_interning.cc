@@ -13,6 +13,10 @@ namespace {
 // Enough records for the store's fetches from memory to overlap; the lock
 // is let go between batches.
 constexpr std::size_t batch_size = 256;
+// A caller that has to wait waits for this many records more than the one
+// it needs, which it will most likely need next: each waking costs far more
+// than interning a batch.
+constexpr std::size_t waited_ahead = 16 * batch_size;
 
 }  // namespace
 
@@ -57,17 +61,21 @@ void RecordInterning::intern_batches() {
       TextInterner intern;
       InternedRecord::intern_all(std::span(records).first(count), &interned_[first], intern);
     }
+    bool wake;
     {
       const std::lock_guard lock(mutex_);
       done_.store(first + count, std::memory_order_release);
+      wake = awaited_ < first + count;
     }
-    progressed_.notify_all();
+    if (wake) progressed_.notify_all();
   }
 }
 
 InternedRecord RecordInterning::wait_for(std::size_t index) {
   std::unique_lock lock(mutex_);
-  progressed_.wait(lock, [&] { return index < done_.load() || finished_; });
+  awaited_ = std::min(index + waited_ahead, interned_.size() - 1);
+  progressed_.wait(lock, [&] { return awaited_ < done_.load() || finished_; });
+  awaited_ = nobody;
   if (index < done_.load()) return interned_[index];
   if (failure_) std::rethrow_exception(failure_);
   throw std::out_of_range("no record of that index is interned");

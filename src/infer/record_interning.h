@@ -31,7 +31,7 @@ class RecordInterning {
   ~RecordInterning();
 
   // The interned record of the index, waiting for it if need be; throws what
-  // the interning threw.
+  // the interning threw. One thread takes the records.
   InternedRecord operator[](std::size_t index) {
     if (index < done_.load(std::memory_order_acquire)) return interned_[index];
     return wait_for(index);
@@ -48,8 +48,12 @@ class RecordInterning {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::condition_variable progressed_;
-  std::exception_ptr failure_;  // under mutex_, as is finished_
+  std::exception_ptr failure_;  // under mutex_, as are finished_ and awaited_
   bool finished_ = false;
+  // The record a caller waits for; the thread wakes it only once that one is
+  // done. None while nobody waits.
+  static constexpr std::size_t nobody = ~std::size_t{0};
+  std::size_t awaited_ = nobody;
   std::thread thread_;  // last, so that it starts with everything above made
 };
 
