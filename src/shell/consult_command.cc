@@ -45,6 +45,8 @@ struct Outcome {
   UnaskedSubjects unasked;                        // of the answers, which outlive the outcome
   std::optional<ExplanationBuilder> explanation;  // with --explain
   std::unique_ptr<KnowledgeBase> kb = std::make_unique<KnowledgeBase>();
+  // Compiled from kb for the consultation; after it, so that it goes first.
+  std::unique_ptr<ImplicationNetwork> network;
 };
 
 // The inputs of one consultation, read and checked before it starts.
@@ -142,8 +144,8 @@ void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers
              const ConsultOptions& options) {
   const std::string& answers_file = options.answers_file;
   EvaluationObserver* observer = outcome.explanation ? &*outcome.explanation : nullptr;
-  const ConsultationEnd end =
-      consult_prepared(*outcome.kb, console, observer, options.left_to_exit);
+  outcome.network = std::make_unique<ImplicationNetwork>(*outcome.kb);
+  const ConsultationEnd end = consult_prepared(*outcome.kb, console, *outcome.network, observer);
   using Reason = ConsultationEnd::Reason;
   if (end.reason == Reason::stopped) {
     outcome.status = consult_failed;
@@ -304,9 +306,10 @@ int print_outcome(const ConsultOptions& options, const Outcome& outcome, const I
   return differences && !differences->empty() ? consult_differs : consult_succeeded;
 }
 
-// What a consultation read, kept beyond the end of the process when the
-// options say so: held from here, it is neither freed nor a leak.
+// What a consultation read and compiled, kept beyond the end of the process
+// when the options say so: held from here, it is neither freed nor a leak.
 KnowledgeBase* kb_left_to_exit = nullptr;
+ImplicationNetwork* network_left_to_exit = nullptr;
 InputsReading* inputs_left_to_exit = nullptr;
 
 class LeftToExit {
@@ -317,6 +320,8 @@ class LeftToExit {
   LeftToExit& operator=(const LeftToExit&) = delete;
   ~LeftToExit() {
     if (!left_) return;
+    if (outcome_.network) outcome_.network->stop_work();
+    network_left_to_exit = outcome_.network.release();
     kb_left_to_exit = outcome_.kb.release();
     inputs_left_to_exit = std::make_unique<InputsReading>(std::move(reading_)).release();
   }
@@ -327,38 +332,21 @@ class LeftToExit {
   InputsReading& reading_;
 };
 
-// The network of a consultation, freed at its end unless it is left to the
-// end of the process with the rule set it was compiled from.
-ImplicationNetwork* network_left_to_exit = nullptr;
-
-class NetworkLeftToExit {
- public:
-  NetworkLeftToExit(const KnowledgeBase& kb, bool left)
-      : network_(std::make_unique<ImplicationNetwork>(kb)), left_(left) {}
-  NetworkLeftToExit(const NetworkLeftToExit&) = delete;
-  NetworkLeftToExit& operator=(const NetworkLeftToExit&) = delete;
-  ~NetworkLeftToExit() {
-    if (!left_) return;
-    network_->stop_work();
-    network_left_to_exit = network_.release();
-  }
-  ImplicationNetwork& operator*() const { return *network_; }
-
- private:
-  std::unique_ptr<ImplicationNetwork> network_;
-  bool left_;
-};
-
 }  // namespace
 
 ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
-                                 EvaluationObserver* observer, bool left_to_exit) {
+                                 EvaluationObserver* observer) {
+  ImplicationNetwork network(kb);
+  return consult_prepared(kb, console, network, observer);
+}
+
+ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
+                                 ImplicationNetwork& network, EvaluationObserver* observer) {
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
-  const NetworkLeftToExit network(kb, left_to_exit);
   using Reason = ConsultationEnd::Reason;
   try {
-    if (auto stop = evaluate_hypotheses_or_stop(kb, console, *network, observer))
+    if (auto stop = evaluate_hypotheses_or_stop(kb, console, network, observer))
       return {Reason::stopped, {}, {}, std::move(*stop)};
   } catch (const RefusedAnswer& refused) {
     return {Reason::refused, refused.subject, refused.answer, {}};

@@ -13,6 +13,7 @@
 namespace voq {
 
 class EvaluationObserver;
+class ImplicationNetwork;
 
 struct ConsultOptions {
   std::string rules_file;
@@ -49,10 +50,14 @@ struct ConsultationEnd {
 // prepared answers nor the console's input answer, at a prepared answer that
 // its question refuses, or where the rule set cannot be evaluated. The
 // results, the answers and the trace stay in the tables. The observer, when
-// given, is told every step of the evaluation. Left to exit, the compiled
-// network is not freed either (ConsultOptions::left_to_exit).
+// given, is told every step of the evaluation.
 ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
-                                 EvaluationObserver* observer = nullptr, bool left_to_exit = false);
+                                 EvaluationObserver* observer = nullptr);
+// The same over a network compiled from the knowledge base that the caller
+// made and keeps (infer/consultation.h).
+ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
+                                 ImplicationNetwork& network,
+                                 EvaluationObserver* observer = nullptr);
 
 // The --json document of a consultation that ran on the knowledge base: the
 // results, the answers used in the order asked, and the infer_summary trace.
