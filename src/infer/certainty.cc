@@ -18,6 +18,7 @@ void certainty_arithmetic::too_large(double a, double b) {
 namespace {
 
 using certainty_arithmetic::checked;
+using certainty_arithmetic::failed;
 using certainty_arithmetic::product;
 
 double sum(double a, double b) {
@@ -28,11 +29,6 @@ double difference(double a, double b) {
 }
 double quotient(double a, double b) {
   return checked(a / b, a, b);
-}
-
-ContributionSteps failed(ContributionSteps steps, ContributionSteps::Fault fault) {
-  steps.fault = fault;
-  return steps;
 }
 
 }  // namespace
