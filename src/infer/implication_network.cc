@@ -21,13 +21,6 @@ bool needs_dummies(const VoqRecord& fact, const ImplicationKind& kind) {
   return kind.premises == 1 && !has_dummy_second_premise(fact);
 }
 
-// The record that goes on the why chain and into infer_summary.
-VoqRecord chain_record_of(const VoqRecord& fact, const ImplicationKind& kind) {
-  VoqRecord record = fact;
-  if (needs_dummies(fact, kind)) record.polarity2 = record.premise2 = dummy;
-  return record;
-}
-
 }  // namespace
 
 std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNetwork::rules_of(
@@ -79,7 +72,9 @@ void ImplicationNetwork::stop_work() {
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
                                                   const ImplicationKind& kind) {
   if (!needs_dummies(fact, kind)) return &fact;
-  return &made_records_.emplace_back(chain_record_of(fact, kind));
+  VoqRecord& record = made_records_.emplace_back(fact);
+  record.polarity2 = record.premise2 = dummy;
+  return &record;
 }
 
 // The applied facts are noted kind by kind in table order, and a counting
