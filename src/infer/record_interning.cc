@@ -10,13 +10,13 @@
 namespace voq {
 namespace {
 
-// Enough records for the store's fetches from memory to overlap; the lock
-// is let go between batches.
-constexpr std::size_t batch_size = 256;
+// Enough records for the store's fetches from memory to overlap in each of
+// its shards.
+constexpr std::size_t batch_size = 512;
 // A caller that has to wait waits for this many records more than the one
 // it needs, which it will most likely need next: each waking costs far more
 // than interning a batch.
-constexpr std::size_t waited_ahead = 16 * batch_size;
+constexpr std::size_t waited_ahead = 8 * batch_size;
 
 }  // namespace
 
@@ -49,18 +49,13 @@ void RecordInterning::run() {
 }
 
 void RecordInterning::intern_batches() {
-  {
-    TextInterner intern;
-    intern.reserve(interned_.size());
-  }
+  TextInterner().reserve(interned_.size());
   std::vector<VoqRecord> records(batch_size);
   for (std::size_t first = 0; first < interned_.size() && !stopping_; first += batch_size) {
     const std::size_t count = std::min(batch_size, interned_.size() - first);
     for (std::size_t index = 0; index < count; ++index) records[index] = record_of_(first + index);
-    {
-      TextInterner intern;
-      InternedRecord::intern_all(std::span(records).first(count), &interned_[first], intern);
-    }
+    TextInterner intern;
+    InternedRecord::intern_all(std::span(records).first(count), &interned_[first], intern);
     bool wake;
     {
       const std::lock_guard lock(mutex_);

@@ -22,8 +22,8 @@ class RecordInterning {
   using RecordOf = std::function<VoqRecord(std::size_t index)>;
 
   // Starts interning the records of the indexes 0 to count - 1, in order; on
-  // the caller's thread when the system gives no other. The thread takes the
-  // text store's lock a batch at a time, so the caller can intern between.
+  // the caller's thread when the system gives no other. The caller may
+  // intern texts meanwhile.
   RecordInterning(std::size_t count, RecordOf record_of);
   RecordInterning(const RecordInterning&) = delete;
   RecordInterning& operator=(const RecordInterning&) = delete;

@@ -1,8 +1,12 @@
-// The store of interned texts: the characters in an arena of large blocks,
-// an entry per text in segments, and an open-addressing index by hash.
+// The store of interned texts: the characters in arenas of large blocks, an
+// entry per text in segments by id, and an open-addressing index by hash cut
+// into shards, each under a lock of its own, so that threads that intern at
+// once mostly take different locks.
 #include "kb/text.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,10 +30,16 @@ using text_store::segment_bits;
 using text_store::segments;
 
 constexpr std::size_t segment_size = std::size_t{1} << segment_bits;
-constexpr std::size_t block_size = std::size_t{1} << 20;
+// Small, as every shard fills a block of its own.
+constexpr std::size_t block_size = std::size_t{1} << 16;
 // A text longer than this gets a block of its own, so that a block's tail
 // left over is never large.
 constexpr std::size_t largest_shared_text = block_size / 16;
+// The top bits of a hash pick the shard, the low bits the slot in it.
+constexpr int shard_bits = 5;
+constexpr std::size_t shard_count = std::size_t{1} << shard_bits;
+// Ids from here on are refused, well before the count could wrap.
+constexpr Text::Id id_limit = ~Text::Id{0} - (Text::Id{1} << 16);
 
 // Eight bytes at a time, each mixed in by a multiplication, and the whole
 // finished as splitmix64 finishes, so that the low bits that pick a slot
@@ -53,6 +63,10 @@ std::uint32_t hash_of(std::string_view text) {
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
+std::size_t shard_of(std::uint32_t hash) {
+  return hash >> (32 - shard_bits);
+}
+
 // The id of a text of the fixed vocabulary, or fixed_text_count: most texts
 // of a rule file are these, and this finds them without the index.
 Text::Id fixed_id(std::string_view text) {
@@ -61,81 +75,79 @@ Text::Id fixed_id(std::string_view text) {
   return fixed_text_count;
 }
 
-// Everything here is reached under the mutex, except the segments, which
-// Text::view reads. Nothing is ever freed: a Text may be read until the
-// process ends.
-class TextStore {
+// Ids are handed out in the order texts are added, whichever shard adds
+// them, so that they stay dense. Text::view reads the segments without a
+// lock: a Text reaches a reader only after the shard's lock or some other
+// hand-over has ordered its entry before the reading.
+class Ids {
  public:
-  std::mutex mutex;
+  Text::Id count() const { return count_.load(std::memory_order_acquire); }
 
-  Text intern(std::string_view text) {
-    if (const Text::Id id = fixed_id(text); id < fixed_text_count) return Text::with_id(id);
-    if (slots_.empty()) slots_.assign(1024, 0);
-    return intern_hashed(text, hash_of(text));
-  }
-
-  // Interns the texts in order into ids, as intern would one at a time, a
-  // batch at a time.
-  void intern_all(std::span<const std::string_view> texts, Text* ids) {
-    for (std::size_t first = 0; first < texts.size(); first += batch_size) {
-      const std::size_t count = std::min(batch_size, texts.size() - first);
-      intern_batch(texts.subspan(first, count), ids + first);
-    }
-  }
-
-  Text::Id count() const { return count_; }
-
-  void reserve(std::size_t more) {
-    std::size_t size = std::max<std::size_t>(slots_.size(), 1024);
-    while (2 * (indexed_ + more) > size) size *= 2;
-    if (size != slots_.size()) grow_index(size);
+  // Gives the text the next id and makes its entry.
+  Text::Id add(const char* data, std::uint32_t size, std::uint32_t hash) {
+    const Text::Id id = count_.fetch_add(1, std::memory_order_acq_rel);
+    if (id >= id_limit) throw std::bad_alloc();
+    segment_of(id)[id & (segment_size - 1)] = {data, size, hash};
+    return id;
   }
 
  private:
-  struct Lookup {
-    std::size_t index;  // in the batch
-    std::uint32_t hash;
-  };
-
-  // Enough texts for the fetches from memory to overlap, few enough that
-  // what they fetch stays in the cache.
-  static constexpr std::size_t batch_size = 256;
-
-  // What each look-up of the batch reads -- the index slot, the entry it
-  // names, the characters -- is first fetched for the whole batch a step at
-  // a time, so that the waits for memory overlap instead of following one
-  // another.
-  void intern_batch(std::span<const std::string_view> texts, Text* ids) {
-    if (slots_.empty()) slots_.assign(1024, 0);
-    lookups_.clear();
-    for (std::size_t index = 0; index < texts.size(); ++index) {
-      const Text::Id id = fixed_id(texts[index]);
-      ids[index] = Text::with_id(id);
-      if (id == fixed_text_count) lookups_.push_back({index, hash_of(texts[index])});
-    }
-    for (const Lookup& lookup : lookups_) fetch_ahead(&slots_[lookup.hash & mask()]);
-    for (const Lookup& lookup : lookups_)
-      if (const Entry* entry = first_candidate(lookup.hash)) fetch_ahead(entry);
-    for (const Lookup& lookup : lookups_)
-      if (const Entry* entry = first_candidate(lookup.hash)) fetch_ahead(entry->data);
-    for (const Lookup& lookup : lookups_)
-      ids[lookup.index] = intern_hashed(texts[lookup.index], lookup.hash);
+  // The id's segment, made now if it is the first of it. Two threads may
+  // make one at once; the second lets its own go.
+  static Entry* segment_of(Text::Id id) {
+    std::atomic_ref<Entry*> segment(segments[id >> segment_bits]);
+    Entry* made = segment.load(std::memory_order_acquire);
+    if (made) return made;
+    auto fresh = std::make_unique<Entry[]>(segment_size);
+    if (segment.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel))
+      return fresh.release();
+    return made;
   }
 
-  std::size_t mask() const { return slots_.size() - 1; }
+  std::atomic<Text::Id> count_{fixed_text_count};
+};
 
-  Text intern_hashed(std::string_view text, std::uint32_t hash) {
+// The texts whose hashes start with one shard's bits: their index, and the
+// arena their characters are copied into. Everything is reached under the
+// mutex. Nothing is ever freed: a Text may be read until the process ends.
+class Shard {
+ public:
+  std::mutex mutex;
+
+  // What a look-up of the hash reads -- the index slot, the entry it
+  // names, the characters -- fetched a step at a time.
+  void fetch_slot(std::uint32_t hash) { fetch_ahead(&slots_[hash & mask()]); }
+  void fetch_entry(std::uint32_t hash) {
+    if (const Entry* entry = first_candidate(hash)) fetch_ahead(entry);
+  }
+  void fetch_characters(std::uint32_t hash) {
+    if (const Entry* entry = first_candidate(hash)) fetch_ahead(entry->data);
+  }
+
+  Text intern(std::string_view text, std::uint32_t hash, Ids& ids) {
     std::size_t slot = hash & mask();
     for (; slots_[slot] != 0; slot = (slot + 1) & mask()) {
       const auto id = static_cast<Text::Id>(slots_[slot]);
       if (static_cast<std::uint32_t>(slots_[slot] >> 32) == hash && Text::with_id(id) == text)
         return Text::with_id(id);
     }
-    const Text::Id id = add_entry(text, hash);
+    if (text.size() > ~std::uint32_t{0}) throw std::bad_alloc();
+    const Text::Id id = ids.add(copy(text), static_cast<std::uint32_t>(text.size()), hash);
     slots_[slot] = std::uint64_t{hash} << 32 | id;
     if (2 * ++indexed_ > slots_.size()) grow_index(2 * slots_.size());
     return Text::with_id(id);
   }
+
+  void reserve(std::size_t more) {
+    std::size_t size = slots_.size();
+    while (2 * (indexed_ + more) > size) size *= 2;
+    if (size != slots_.size()) grow_index(size);
+  }
+
+ private:
+  static constexpr std::size_t first_slots = 256;
+
+  std::size_t mask() const { return slots_.size() - 1; }
 
   // The entry of the text in the first slot the hash leads to, if its hash
   // is the same.
@@ -158,15 +170,6 @@ class TextStore {
       if (entry != 0) place(entry);
   }
 
-  Text::Id add_entry(std::string_view text, std::uint32_t hash) {
-    if (count_ == ~Text::Id{0} || text.size() > ~std::uint32_t{0}) throw std::bad_alloc();
-    const Text::Id id = count_++;
-    Entry*& segment = segments[id >> segment_bits];
-    if (!segment) segment = new Entry[segment_size];
-    text_store::entry_of(id) = {copy(text), static_cast<std::uint32_t>(text.size()), hash};
-    return id;
-  }
-
   const char* copy(std::string_view text) {
     char* at;
     if (text.size() > largest_shared_text) {
@@ -185,12 +188,90 @@ class TextStore {
 
   // hash << 32 | id; 0 is empty. The fixed vocabulary is never here: it is
   // found by fixed_id first.
-  std::vector<std::uint64_t> slots_;
-  std::vector<Lookup> lookups_;  // of the batch being interned
+  std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(first_slots, 0);
   std::size_t indexed_ = 0;
-  Text::Id count_ = fixed_text_count;
   char* block_at_ = nullptr;
   char* block_end_ = nullptr;
+};
+
+class TextStore {
+ public:
+  Text intern(std::string_view text) {
+    if (const Text::Id id = fixed_id(text); id < fixed_text_count) return Text::with_id(id);
+    const std::uint32_t hash = hash_of(text);
+    Shard& shard = shards_[shard_of(hash)];
+    const std::lock_guard lock(shard.mutex);
+    return shard.intern(text, hash, ids_);
+  }
+
+  // Interns the texts into ids, as intern would one at a time, a batch at a
+  // time.
+  void intern_all(std::span<const std::string_view> texts, Text* ids) {
+    for (std::size_t first = 0; first < texts.size(); first += batch_size) {
+      const std::size_t count = std::min(batch_size, texts.size() - first);
+      intern_batch(texts.subspan(first, count), ids + first);
+    }
+  }
+
+  Text::Id count() const { return ids_.count(); }
+
+  void reserve(std::size_t more) {
+    for (Shard& shard : shards_) {
+      const std::lock_guard lock(shard.mutex);
+      shard.reserve(more / shard_count + more / (4 * shard_count) + 16);
+    }
+  }
+
+ private:
+  struct Lookup {
+    std::uint32_t index;  // in the batch
+    std::uint32_t hash;
+  };
+
+  // Enough texts that each shard gets enough of them for its fetches from
+  // memory to overlap, few enough that what they fetch stays in the cache.
+  static constexpr std::size_t batch_size = 64 * shard_count;
+
+  // The batch's texts are sorted by shard, and each shard's are looked up
+  // under one taking of its lock. What they read is fetched for all of them
+  // a step at a time, so that the waits for memory overlap instead of
+  // following one another.
+  void intern_batch(std::span<const std::string_view> texts, Text* ids) {
+    std::array<std::uint16_t, shard_count + 1> starts{};
+    std::array<Lookup, batch_size> hashed;
+    std::size_t looked_up = 0;
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+      const Text::Id id = fixed_id(texts[index]);
+      ids[index] = Text::with_id(id);
+      if (id < fixed_text_count) continue;
+      hashed[looked_up++] = {static_cast<std::uint32_t>(index), hash_of(texts[index])};
+      ++starts[shard_of(hashed[looked_up - 1].hash) + 1];
+    }
+    for (std::size_t shard = 0; shard < shard_count; ++shard) starts[shard + 1] += starts[shard];
+    std::array<Lookup, batch_size> sorted;
+    std::array<std::uint16_t, shard_count> next;
+    std::copy_n(starts.begin(), shard_count, next.begin());
+    for (std::size_t at = 0; at < looked_up; ++at)
+      sorted[next[shard_of(hashed[at].hash)]++] = hashed[at];
+    for (std::size_t shard = 0; shard < shard_count; ++shard) {
+      if (starts[shard] == starts[shard + 1]) continue;
+      intern_in(shards_[shard], texts, ids,
+                std::span(sorted.data() + starts[shard], sorted.data() + starts[shard + 1]));
+    }
+  }
+
+  void intern_in(Shard& shard, std::span<const std::string_view> texts, Text* ids,
+                 std::span<const Lookup> lookups) {
+    const std::lock_guard lock(shard.mutex);
+    for (const Lookup& lookup : lookups) shard.fetch_slot(lookup.hash);
+    for (const Lookup& lookup : lookups) shard.fetch_entry(lookup.hash);
+    for (const Lookup& lookup : lookups) shard.fetch_characters(lookup.hash);
+    for (const Lookup& lookup : lookups)
+      ids[lookup.index] = shard.intern(texts[lookup.index], lookup.hash, ids_);
+  }
+
+  Ids ids_;
+  std::array<Shard, shard_count> shards_;
 };
 
 // Made at the first intern and never destroyed, so that a Text stays
@@ -202,13 +283,7 @@ TextStore& store() {
 
 }  // namespace
 
-Text::Text(std::string_view text) {
-  TextStore& texts = store();
-  const std::lock_guard lock(texts.mutex);
-  *this = texts.intern(text);
-}
-
-TextInterner::TextInterner() : lock_(store().mutex) {}
+Text::Text(std::string_view text) : Text(store().intern(text)) {}
 
 Text TextInterner::operator()(std::string_view text) {
   return store().intern(text);
@@ -227,9 +302,7 @@ std::ostream& operator<<(std::ostream& out, Text text) {
 }
 
 Text::Id text_count() {
-  TextStore& texts = store();
-  const std::lock_guard lock(texts.mutex);
-  return texts.count();
+  return store().count();
 }
 
 }  // namespace voq

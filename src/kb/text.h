@@ -17,10 +17,11 @@
 #include <functional>
 #include <iosfwd>
 #include <iterator>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "kb/fetch_ahead.h"
 
 namespace voq {
 
@@ -95,22 +96,25 @@ inline Entry& entry_of(std::uint32_t id) {
 
 std::ostream& operator<<(std::ostream& out, Text text);
 
-// Interns many texts under one taking of the store's lock, for a loader that
-// interns millions. No Text may be made from characters on this thread while
-// an interner exists (that would wait for the lock the interner holds).
+// Asks for a text's entry, and later for its characters, ahead of reading it:
+// a walk over texts interned far apart waits for memory at each of them.
+inline void fetch_entry_ahead(Text text);       // below
+inline void fetch_characters_ahead(Text text);  // once its entry is fetched
+
+// Interns many texts at once, for a loader that interns millions: each
+// batch of them takes each shard's lock once, and the store's memory is
+// fetched ahead for the whole batch. Any number of interners may work at once
+// on different threads, beside any other interning.
 class TextInterner {
  public:
-  TextInterner();
   Text operator()(std::string_view text);
-  // Interns the texts in order, ids[i] the Text of texts[i], exactly as one
-  // call each would, only faster for many texts.
+  // Interns the texts, ids[i] the Text of texts[i], exactly as one call each
+  // would: a repeat gets the id of the first. New texts get the next free ids,
+  // in an order of the store's choosing.
   void operator()(std::span<const std::string_view> texts, Text* ids);
   // Makes room for that many more texts at once, so that interning them
-  // never grows the store's index on the way.
+  // seldom grows the store's index on the way.
   void reserve(std::size_t more);
-
- private:
-  std::unique_lock<std::mutex> lock_;
 };
 
 // The number of texts interned so far; every Text's id is below it.
@@ -120,6 +124,13 @@ constexpr std::string_view Text::view() const {
   if (id_ < fixed_text_count) return fixed_texts[id_];
   const text_store::Entry& entry = text_store::entry_of(id_);
   return {entry.data, entry.size};
+}
+
+inline void fetch_entry_ahead(Text text) {
+  if (text.id() >= fixed_text_count) fetch_ahead(&text_store::entry_of(text.id()));
+}
+inline void fetch_characters_ahead(Text text) {
+  if (text.id() >= fixed_text_count) fetch_ahead(text_store::entry_of(text.id()).data);
 }
 
 }  // namespace voq
