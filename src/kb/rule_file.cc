@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -532,258 +533,6 @@ std::string_view without_carriage_returns(std::string_view line, std::string& sc
   return scratch;
 }
 
-// One table's facts of a batch, read and waiting for their texts.
-class PendingTable {
- public:
-  virtual ~PendingTable() = default;
-  // Reads the fields of a fact of the table and keeps the fact; false when
-  // they are not well formed.
-  virtual bool read(FactReader& reader) = 0;
-  // Adds the facts kept at the end of the table in their order, each with its
-  // interned texts, and keeps none.
-  virtual void add_all(const PendingTexts::Interned& interned) = 0;
-};
-
-template <class Fact>
-class PendingFacts final : public PendingTable {
- public:
-  explicit PendingFacts(FactTable<Fact>& table) : table_(table) {}
-
-  bool read(FactReader& reader) override {
-    Pending pending{{}, reader.record_count()};
-    if (!reader.fields(pending.fact)) return false;
-    facts_.push_back(std::move(pending));
-    return true;
-  }
-  void add_all(const PendingTexts::Interned& interned) override {
-    for (Pending& pending : facts_) {
-      each_field(pending.fact, InternedTexts{interned, pending.first_record});
-      table_.add_end(std::move(pending.fact));
-    }
-    facts_.clear();
-  }
-
- private:
-  struct Pending {
-    Fact fact;
-    std::size_t first_record;  // among the batch's nested records
-  };
-
-  FactTable<Fact>& table_;
-  std::vector<Pending> facts_;
-};
-
-// The facts of a run of lines, read and waiting for their texts.
-class Batch {
- public:
-  explicit Batch(KnowledgeBase& kb) {
-    each_table(kb, [this](std::string_view name, auto& table) {
-      using Fact = typename std::remove_reference_t<decltype(table)>::value_type;
-      tables_.push_back({name, std::make_unique<PendingFacts<Fact>>(table)});
-    });
-  }
-
-  // The table of the name, or null.
-  PendingTable* table(std::string_view table_name) const {
-    for (const auto& [name, table] : tables_)
-      if (name == table_name) return table.get();
-    return nullptr;
-  }
-
-  // Interns the texts and adds the facts to their tables; the batch is empty
-  // after.
-  void add_all(TextInterner& intern) {
-    const PendingTexts::Interned interned = texts.intern(intern);
-    for (const auto& pending : tables_) pending.table->add_all(interned);
-    texts.clear();
-    lines = 0;
-  }
-
-  PendingTexts texts;
-  std::size_t lines = 0;
-  bool handed_over = false;  // to the adding thread, and not added yet
-
- private:
-  struct Table {
-    std::string_view name;
-    std::unique_ptr<PendingTable> table;
-  };
-  std::vector<Table> tables_;
-};
-
-// Adds batches of facts to their tables on a thread of its own, in the order
-// they are handed over, while the next batch is read. The thread holds the
-// text store's lock while it runs.
-// Each side of the hand-over waits, when it must, for several batches at
-// once, so that the two threads wake each other once in a while rather than
-// at every batch: a wake-up costs far more than the batch's own work.
-class BatchAdder {
- public:
-  // The adder, once out of batches, waits for that many.
-  explicit BatchAdder(std::size_t wake_at) : wake_at_(wake_at), thread_([this] { run(); }) {}
-  ~BatchAdder() {
-    {
-      const std::lock_guard lock(mutex_);
-      closed_ = true;
-    }
-    handed_.notify_one();
-    thread_.join();
-  }
-  BatchAdder(const BatchAdder&) = delete;
-  BatchAdder& operator=(const BatchAdder&) = delete;
-
-  // The batch stays untouched until it is added. After the last one the
-  // adder takes every batch as it comes.
-  void hand_over(Batch& batch, bool last) {
-    bool wake;
-    {
-      const std::lock_guard lock(mutex_);
-      batch.handed_over = true;
-      queue_.push_back(&batch);
-      flushing_ = flushing_ || last;
-      wake = adder_waits_ && (flushing_ || queue_.size() >= wake_at_);
-    }
-    if (wake) handed_.notify_one();
-  }
-
-  // Whether the batch is added; rethrows what adding a batch threw.
-  bool added(const Batch& batch) {
-    const std::lock_guard lock(mutex_);
-    rethrow_error();
-    return !batch.handed_over;
-  }
-  // Waits until the batch is added, and rethrows what adding a batch threw.
-  void wait_for(const Batch& batch) {
-    std::unique_lock lock(mutex_);
-    awaited_ = &batch;
-    added_.wait(lock, [&] { return !batch.handed_over; });
-    awaited_ = nullptr;
-    rethrow_error();
-  }
-
- private:
-  // Once a batch has thrown, the batches after it are not added.
-  void run() {
-    TextInterner intern;
-    bool failed = false;
-    for (Batch* batch; (batch = next()) != nullptr;) {
-      std::exception_ptr error;
-      if (!failed) {
-        try {
-          batch->add_all(intern);
-        } catch (...) {
-          error = std::current_exception();
-          failed = true;
-        }
-      }
-      bool wake;
-      {
-        const std::lock_guard lock(mutex_);
-        if (error) error_ = error;
-        batch->handed_over = false;
-        wake = awaited_ == batch;
-      }
-      if (wake) added_.notify_one();
-    }
-  }
-
-  // The next batch handed over, or null once closed and none is left.
-  Batch* next() {
-    std::unique_lock lock(mutex_);
-    if (queue_.empty()) {
-      adder_waits_ = true;
-      handed_.wait(lock, [this] {
-        return closed_ || (!queue_.empty() && (flushing_ || queue_.size() >= wake_at_));
-      });
-      adder_waits_ = false;
-    }
-    if (queue_.empty()) return nullptr;
-    Batch* batch = queue_.front();
-    queue_.pop_front();
-    return batch;
-  }
-
-  void rethrow_error() {
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
-  const std::size_t wake_at_;
-  // Everything below up to the thread is under the mutex.
-  std::mutex mutex_;
-  std::condition_variable handed_, added_;
-  std::deque<Batch*> queue_;
-  bool closed_ = false;
-  bool flushing_ = false;  // the last batch is handed over
-  bool adder_waits_ = false;
-  const Batch* awaited_ = nullptr;  // by the reader
-  std::exception_ptr error_;        // what a batch threw
-  std::thread thread_;              // last, so that it starts with everything above made
-};
-
-// Reads lines into facts a batch at a time. A batch's texts are interned
-// together, in the order of the lines, and then its facts go to their
-// tables, on another thread while the next batches are read.
-class FactLoader {
- public:
-  explicit FactLoader(KnowledgeBase& kb)
-      : batches_(make_batches(kb, std::make_index_sequence<batch_count>())) {}
-
-  // Reads the fact of one line into the batch; false when the line is not a
-  // well-formed fact. The line's characters must stay until add_all.
-  bool read(std::string_view line) {
-    Batch& batch = batches_[current_];
-    line = without_carriage_returns(line, scratch_);
-    if (line.data() == scratch_.data()) line = batch.texts.keep(line);
-    reader_.start(line, batch.texts);
-    PendingTable* table = batch.table(reader_.table_name());
-    if (!table) {
-      reader_.mark_unknown_table();
-      return false;
-    }
-    if (!table->read(reader_)) return false;
-    if (++batch.lines == batch_lines) hand_over(false);
-    return true;
-  }
-
-  // Adds the facts of every batch to their tables.
-  void add_all() {
-    hand_over(true);
-    for (const Batch& batch : batches_) adder_.wait_for(batch);
-  }
-
-  // What is wrong with the line last read, when reading it failed.
-  std::string flaw_text() const { return reader_.flaw_text(); }
-
- private:
-  // Enough texts for the fetches from memory to overlap, few enough that
-  // what a batch reads stays in the cache.
-  static constexpr std::size_t batch_lines = 256;
-  // Batches are added in the order handed over, and either side waits for
-  // half of them when it waits.
-  static constexpr std::size_t batch_count = 8;
-
-  template <std::size_t... Index>
-  static std::array<Batch, batch_count> make_batches(KnowledgeBase& kb,
-                                                     std::index_sequence<Index...>) {
-    return {((void)Index, Batch(kb))...};
-  }
-
-  // Hands the batch being read over, and goes on with the next one once it
-  // is free; when it is not, once half the batches are.
-  void hand_over(bool last) {
-    adder_.hand_over(batches_[current_], last);
-    current_ = (current_ + 1) % batch_count;
-    if (!adder_.added(batches_[current_]))
-      adder_.wait_for(batches_[(current_ + batch_count / 2 - 1) % batch_count]);
-  }
-
-  std::array<Batch, batch_count> batches_;
-  std::size_t current_ = 0;
-  FactReader reader_;
-  std::string scratch_;
-  BatchAdder adder_{batch_count / 2};  // last, so that its thread ends before the batches go
-};
-
 // The lines of a text. A line is delivered without its line feed; a last
 // line without one is delivered too.
 class LineSource {
@@ -801,6 +550,320 @@ class LineSource {
 
  private:
   std::string_view rest_;
+};
+
+// One table's facts of a batch, read and waiting for their texts.
+class PendingTable {
+ public:
+  virtual ~PendingTable() = default;
+  // Reads the fields of a fact of the table and keeps the fact; false when
+  // they are not well formed.
+  virtual bool read(FactReader& reader) = 0;
+  // Gives each fact kept its interned texts.
+  virtual void resolve(const PendingTexts::Interned& interned) = 0;
+  // Adds the facts kept at the end of the table in their order, and keeps
+  // none.
+  virtual void add_all() = 0;
+  // Keeps none of the facts.
+  virtual void discard() = 0;
+};
+
+template <class Fact>
+class PendingFacts final : public PendingTable {
+ public:
+  explicit PendingFacts(FactTable<Fact>& table) : table_(table) {}
+
+  bool read(FactReader& reader) override {
+    Pending pending{{}, reader.record_count()};
+    if (!reader.fields(pending.fact)) return false;
+    facts_.push_back(std::move(pending));
+    return true;
+  }
+  void resolve(const PendingTexts::Interned& interned) override {
+    for (Pending& pending : facts_)
+      each_field(pending.fact, InternedTexts{interned, pending.first_record});
+  }
+  void add_all() override {
+    for (Pending& pending : facts_) table_.add_end(std::move(pending.fact));
+    facts_.clear();
+  }
+  void discard() override { facts_.clear(); }
+
+ private:
+  struct Pending {
+    Fact fact;
+    std::size_t first_record;  // among the batch's nested records
+  };
+
+  FactTable<Fact>& table_;
+  std::vector<Pending> facts_;
+};
+
+// The facts of a run of whole lines: read, with their texts interned, on
+// whatever thread reads the batch, and then added to their tables on the
+// loader's, in the order of the lines.
+class Batch {
+ public:
+  explicit Batch(KnowledgeBase& kb) {
+    each_table(kb, [this](std::string_view name, auto& table) {
+      using Fact = typename std::remove_reference_t<decltype(table)>::value_type;
+      tables_.push_back({name, std::make_unique<PendingFacts<Fact>>(table)});
+    });
+  }
+
+  // Reads the lines up to the first that is not a well-formed fact, and
+  // interns the texts of the facts read. What it throws is kept for add_all.
+  // The text must stay until add_all.
+  void read(std::string_view text) noexcept {
+    lines_ = 0;
+    stopping_line_.reset();
+    error_ = nullptr;
+    try {
+      LineSource lines(text);
+      for (std::string_view line; lines.next(line); ++lines_) {
+        if (read_line(line)) continue;
+        stopping_line_ = line;
+        after_stop_ = lines.rest();
+        break;
+      }
+      TextInterner intern;
+      const PendingTexts::Interned interned = texts_.intern(intern);
+      for (const auto& pending : tables_) pending.table->resolve(interned);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  }
+
+  // Adds the facts read to their tables, or rethrows what reading threw;
+  // the batch keeps nothing after.
+  void add_all() {
+    texts_.clear();
+    if (error_) {
+      discard();
+      std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+    for (const auto& pending : tables_) pending.table->add_all();
+  }
+  // Lets the facts read go without adding them.
+  void discard() {
+    texts_.clear();
+    for (const auto& pending : tables_) pending.table->discard();
+  }
+
+  // The lines read as well-formed facts, from the first.
+  std::size_t lines() const { return lines_; }
+  // The line that is not a well-formed fact, if one stopped the reading,
+  // and the text after it.
+  const std::optional<std::string_view>& stopping_line() const { return stopping_line_; }
+  std::string_view after_stop() const { return after_stop_; }
+  // What is wrong with the stopping line.
+  std::string flaw_text() const { return reader_.flaw_text(); }
+
+ private:
+  bool read_line(std::string_view line) {
+    line = without_carriage_returns(line, scratch_);
+    if (line.data() == scratch_.data()) line = texts_.keep(line);
+    reader_.start(line, texts_);
+    PendingTable* table = table_named(reader_.table_name());
+    if (table) return table->read(reader_);
+    reader_.mark_unknown_table();
+    return false;
+  }
+
+  PendingTable* table_named(std::string_view table_name) const {
+    for (const auto& [name, table] : tables_)
+      if (name == table_name) return table.get();
+    return nullptr;
+  }
+
+  struct Table {
+    std::string_view name;
+    std::unique_ptr<PendingTable> table;
+  };
+  std::vector<Table> tables_;
+  PendingTexts texts_;
+  FactReader reader_;
+  std::string scratch_;
+  std::size_t lines_ = 0;
+  std::optional<std::string_view> stopping_line_;
+  std::string_view after_stop_;
+  std::exception_ptr error_;
+};
+
+// Reads batches on threads of their own, each batch whole on one of them, in
+// the order they are given as far as the threads allow.
+class BatchReaders {
+ public:
+  // As many threads as the processors allow, up to the most that reading
+  // gains from; with none, each batch is read when it is given.
+  BatchReaders() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned count = std::clamp(processors, 2u, most_threads + 1) - 1;
+    try {
+      while (threads_.size() < count) threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+      if (threads_.empty()) return;  // the batches are read as they come
+    }
+  }
+  // Batches given and not yet started are not read.
+  ~BatchReaders() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    given_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  BatchReaders(const BatchReaders&) = delete;
+  BatchReaders& operator=(const BatchReaders&) = delete;
+
+  // The batch and the text stay untouched until the batch is read.
+  void read(Batch& batch, std::string_view text) {
+    if (threads_.empty()) return batch.read(text);
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.push_back({&batch, text});
+      unread_.push_back(&batch);
+    }
+    given_.notify_one();
+  }
+
+  // Waits until the batch given is read.
+  void wait_for(const Batch& batch) {
+    std::unique_lock lock(mutex_);
+    awaited_ = &batch;
+    read_.wait(lock,
+               [&] { return std::find(unread_.begin(), unread_.end(), &batch) == unread_.end(); });
+    awaited_ = nullptr;
+  }
+
+ private:
+  static constexpr unsigned most_threads = 6;
+
+  struct Given {
+    Batch* batch;
+    std::string_view text;
+  };
+
+  void run() {
+    for (Given given; next(given);) {
+      given.batch->read(given.text);
+      bool wake;
+      {
+        const std::lock_guard lock(mutex_);
+        std::erase(unread_, given.batch);
+        wake = awaited_ == given.batch;
+      }
+      if (wake) read_.notify_one();
+    }
+  }
+
+  // The next batch given, false once closed.
+  bool next(Given& given) {
+    std::unique_lock lock(mutex_);
+    given_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+    if (closed_) return false;
+    given = queue_.front();
+    queue_.pop_front();
+    return true;
+  }
+
+  // Everything below up to the threads is under the mutex.
+  std::mutex mutex_;
+  std::condition_variable given_, read_;
+  std::deque<Given> queue_;
+  std::vector<const Batch*> unread_;  // given and not yet read
+  bool closed_ = false;
+  const Batch* awaited_ = nullptr;    // by the loader
+  std::vector<std::thread> threads_;  // last, so that they start with everything above made
+};
+
+// Where a load stopped: the line that is not a well-formed fact, its number,
+// the text after it in the piece, and what is wrong with it.
+struct LoadStop {
+  std::size_t number = 0;
+  std::string_view line;
+  std::string_view rest_of_piece;
+  std::string flaw;
+};
+
+// Loads pieces of whole lines into the tables, cut into batches that are
+// read side by side and added in the order of the lines.
+class FactLoader {
+ public:
+  explicit FactLoader(KnowledgeBase& kb) {
+    for (std::size_t count = 0; count < batch_count; ++count) {
+      batches_.push_back(std::make_unique<Batch>(kb));
+      free_.push_back(batches_.back().get());
+    }
+  }
+
+  // Adds the facts of the piece's lines to the tables, up to the first line
+  // that is not a well-formed fact. False when there was one: stop() then
+  // says which. The piece may go once this returns.
+  bool load(std::string_view piece) {
+    for (std::string_view rest = piece; !rest.empty() && !stop_;) {
+      Batch& batch = free_batch(piece);
+      if (stop_) break;
+      const std::string_view text = whole_lines(rest);
+      in_flight_.push_back(&batch);
+      readers_.read(batch, text);
+    }
+    while (!in_flight_.empty()) complete_oldest(piece);
+    return !stop_;
+  }
+
+  // The lines added, from the first.
+  std::size_t lines() const { return lines_; }
+  const std::optional<LoadStop>& stop() const { return stop_; }
+
+ private:
+  // Few enough lines that the reading threads share them out evenly, enough
+  // that each takes its batch far less often than it reads a line.
+  static constexpr std::size_t batch_bytes = std::size_t{1} << 16;
+  static constexpr std::size_t batch_count = 16;
+
+  // About batch_bytes of whole lines off the front of the rest.
+  static std::string_view whole_lines(std::string_view& rest) {
+    std::size_t end = rest.size();
+    if (rest.size() > batch_bytes)
+      end = std::min(rest.find('\n', batch_bytes - 1), rest.size() - 1) + 1;
+    const std::string_view lines = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return lines;
+  }
+
+  Batch& free_batch(std::string_view piece) {
+    if (free_.empty()) complete_oldest(piece);
+    Batch* batch = free_.back();
+    free_.pop_back();
+    return *batch;
+  }
+
+  // Adds the facts of the oldest batch in flight, once it is read, unless
+  // the load has stopped before it.
+  void complete_oldest(std::string_view piece) {
+    Batch& batch = *in_flight_.front();
+    in_flight_.pop_front();
+    free_.push_back(&batch);
+    readers_.wait_for(batch);
+    if (stop_) return batch.discard();
+    batch.add_all();
+    lines_ += batch.lines();
+    if (!batch.stopping_line()) return;
+    const std::string_view after = batch.after_stop();
+    stop_ = {lines_ + 1,
+             *batch.stopping_line(),
+             {after.data(), static_cast<std::size_t>(piece.data() + piece.size() - after.data())},
+             batch.flaw_text()};
+  }
+
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::vector<Batch*> free_;
+  std::deque<Batch*> in_flight_;  // oldest first
+  std::size_t lines_ = 0;
+  std::optional<LoadStop> stop_;
+  BatchReaders readers_;  // last, so that its threads end before the batches go
 };
 
 // Blanks and line ends alone.
@@ -855,21 +918,15 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
   TextFileReader file(read_block_size);
   if (!file.open(file_name)) return {LoadEnd::nothing_lost, 0, 0, {}};
   FactLoader facts(kb);
-  std::size_t number = 0;
   for (std::string_view piece; file.next(piece);) {
-    LineSource lines(piece);
-    for (std::string_view line; lines.next(line);) {
-      ++number;
-      if (facts.read(line)) continue;
-      facts.add_all();
-      const bool lost = !nothing_lost(line, lines.rest(), file);
-      kb.file_encoding = file.encoding();
-      return {lost ? LoadEnd::stopped : LoadEnd::nothing_lost, number, 0, facts.flaw_text()};
-    }
-    facts.add_all();  // before the next piece takes the place of this one
+    if (facts.load(piece)) continue;
+    const LoadStop& stop = *facts.stop();
+    const bool lost = !nothing_lost(stop.line, stop.rest_of_piece, file);
+    kb.file_encoding = file.encoding();
+    return {lost ? LoadEnd::stopped : LoadEnd::nothing_lost, stop.number, 0, stop.flaw};
   }
   kb.file_encoding = file.encoding();
-  return end_of_text(file, number);
+  return end_of_text(file, facts.lines());
 }
 
 }  // namespace voq

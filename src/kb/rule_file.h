@@ -83,9 +83,9 @@ struct LoadResult {
 // load like a malformed line; so does a file that cannot be read on, at the
 // line where reading failed.
 //
-// The file is read read_block_size bytes at a time, never whole. The texts
-// are interned, in the order of the file, on a thread of the load's own that
-// holds the text store's lock until the load returns.
+// The file is read read_block_size bytes at a time, never whole. Runs of its
+// lines are read and their texts interned on threads of the load's own, side
+// by side, and their facts added to the tables in the order of the file.
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
                        std::size_t read_block_size = TextFileReader::default_block_size);
 
