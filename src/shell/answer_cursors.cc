@@ -44,7 +44,7 @@ void AnswerCursors::make_slots() const {
 // The slot that holds the subject, or the empty slot where it would go.
 std::size_t AnswerCursors::slot_of(const AnswerSubject& subject) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = subject.text.id() & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = AnswerSubjectHash()(subject) & mask;; slot = (slot + 1) & mask) {
     const AnswerCursor& held = slots_[slot];
     if (!held.holds_subject() || held.subject() == subject) return slot;
   }

@@ -63,7 +63,7 @@ class AnswerCursors {
   // Asks the processor to fetch where finding the subject begins; nothing
   // before the first look-up.
   void prefetch(const AnswerSubject& subject) const {
-    if (!slots_.empty()) fetch_ahead(&slots_[subject.text.id() & (slots_.size() - 1)]);
+    if (!slots_.empty()) fetch_ahead(&slots_[AnswerSubjectHash()(subject) & (slots_.size() - 1)]);
   }
   // By the file's subjects in their order, whether a question asked about
   // each.

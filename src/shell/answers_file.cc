@@ -1,6 +1,7 @@
 // The answers format of batch consultations: reading and writing lines.
 #include "shell/answers_file.h"
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <utility>
@@ -144,19 +145,31 @@ AnswerSubject subject_named(std::string_view console_subject) {
   return {false, std::string(console_subject)};
 }
 
+// A piece of whole lines at a time, so that what the reading takes beside
+// the answers stays small however many lines the file has.
 AnswersReading read_answers(std::string_view text, std::string_view file_name) {
+  constexpr std::size_t piece_bytes = std::size_t{1} << 18;
   AnswersFile file;
-  const std::vector<TabLine> lines = tab_lines(text);
-  for (const TabLine& line : lines) {
-    if (!line.has_tab)
-      return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
-  }
-  const std::vector<Text> subjects = subject_ids(lines);
-  file.answers.reserve(lines.size());
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const TabLine& line = lines[index];
-    file.answers[{line.text.starts_with('$'), subjects[index]}].push_back(
-        {unescaped(line.value), line.number});
+  file.answers.reserve(std::count(text.begin(), text.end(), '\n') + 1);
+  int lines_before = 0;
+  while (!text.empty()) {
+    std::size_t end = text.size();
+    if (end > piece_bytes) end = std::min(text.find('\n', piece_bytes - 1), text.size() - 1) + 1;
+    const std::string_view piece = text.substr(0, end);
+    text.remove_prefix(end);
+    std::vector<TabLine> lines = tab_lines(piece);
+    for (TabLine& line : lines) {
+      line.number += lines_before;
+      if (!line.has_tab)
+        return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
+    }
+    lines_before += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
+    const std::vector<Text> subjects = subject_ids(lines);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      const TabLine& line = lines[index];
+      file.answers[{line.text.starts_with('$'), subjects[index]}].push_back(
+          {unescaped(line.value), line.number});
+    }
   }
   return {std::move(file), {}};
 }

@@ -35,9 +35,13 @@ struct AnswerSubject {
   auto operator<=>(const AnswerSubject&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
+// Mixed, so that any low bits spread the subjects evenly: the ids of a
+// file's subjects need not be dense, as other texts are interned beside them.
 struct AnswerSubjectHash {
   std::size_t operator()(const AnswerSubject& subject) const {
-    return std::size_t{subject.text.id()} << 1 | static_cast<std::size_t>(subject.variable);
+    const std::uint64_t key =
+        std::uint64_t{subject.text.id()} << 1 | static_cast<std::uint64_t>(subject.variable);
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> 32);
   }
 };
 

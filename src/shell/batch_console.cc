@@ -5,6 +5,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "kb/fetch_ahead.h"
 #include "text/cp437.h"
 #include "text/text_encoding.h"
 
@@ -198,7 +199,16 @@ void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
   constexpr std::size_t piece = std::size_t{1} << 16;
   std::string text;
   text.reserve(2 * piece);
-  for (const SubjectEntry* entry : unasked) {
+  // The subjects' texts and answers lie far apart in memory.
+  constexpr std::size_t entries_ahead = 16, characters_ahead = 8;
+  for (std::size_t index = 0; index < unasked.size(); ++index) {
+    if (index + entries_ahead < unasked.size()) {
+      fetch_entry_ahead(unasked[index + entries_ahead]->first.text);
+      fetch_ahead(unasked[index + entries_ahead]->second.data());
+    }
+    if (index + characters_ahead < unasked.size())
+      fetch_characters_ahead(unasked[index + characters_ahead]->first.text);
+    const SubjectEntry* entry = unasked[index];
     text += line_start;
     append_number(text, entry->second.front().line);
     text += ": no question asked about ";

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "files/files.h"
@@ -115,8 +117,6 @@ InputText utf8_file(const std::string& name, std::istream& in) {
 
 InputsReading read_inputs(const ConsultOptions& options, std::istream& in) {
   Inputs inputs;
-  if (const auto problem = rule_file_problem(options.rules_file))
-    return {std::nullopt, utf8_to_cp437(*problem)};
   if (!options.answers_file.empty()) {
     const auto read = utf8_file(options.answers_file, in);
     if (!read.text) return {std::nullopt, utf8_to_cp437(read.error)};
@@ -164,19 +164,36 @@ void consult(Outcome& outcome, BatchConsole& console, const AnswersFile& answers
   if (outcome.status == consult_succeeded) outcome.unasked = unasked_subjects(answers, console);
 }
 
-Outcome run_consultation_from(const ConsultOptions& options, const Inputs& inputs, std::istream& in,
-                              std::ostream& dialogue) {
-  Outcome outcome;
+// The rules go into the outcome's knowledge base while the inputs are read
+// on another thread: each is a large file for a large rule set. The first
+// problem found is the rule file's own, then the inputs', then the load's.
+InputsReading load_while_reading_inputs(const ConsultOptions& options, std::istream& in,
+                                        Outcome& outcome) {
+  if (const auto problem = rule_file_problem(options.rules_file))
+    return {std::nullopt, utf8_to_cp437(*problem)};
+  std::future<InputsReading> reading;
+  try {
+    reading = std::async(std::launch::async, [&] { return read_inputs(options, in); });
+  } catch (const std::system_error&) {
+    reading = std::async(std::launch::deferred, [&] { return read_inputs(options, in); });
+  }
   const LoadResult load = load_tables(*outcome.kb, options.rules_file);
-  if (load.end == LoadEnd::stopped) {
+  InputsReading inputs = reading.get();
+  if (inputs.inputs && load.end == LoadEnd::stopped) {
     outcome.status = consult_failed;
     outcome.message = load_stopped_notice(utf8_to_cp437(options.rules_file), load);
-    return outcome;
   }
+  return inputs;
+}
+
+// Runs the consultation of the rules loaded as the shell's Run does, without
+// its screens.
+void consult_loaded(Outcome& outcome, const ConsultOptions& options, const Inputs& inputs,
+                    std::istream& in, std::ostream& dialogue) {
+  if (outcome.status != consult_succeeded) return;  // the load stopped
   BatchConsole console(inputs.answers, in, dialogue);
   if (options.explain) outcome.explanation.emplace();
   consult(outcome, console, inputs.answers, options);
-  return outcome;
 }
 
 // The results in danswer order, the answers used and the infer_summary trace.
@@ -369,12 +386,13 @@ int consult_to_end(const ConsultOptions& options, std::istream& in, std::ostream
     messages << "voq: --answers and --expect cannot both read standard input\n";
     return consult_usage_error;
   }
-  InputsReading reading = read_inputs(options, in);
+  Outcome outcome;
+  InputsReading reading = load_while_reading_inputs(options, in, outcome);
   if (!reading.inputs) {
     messages << "voq: " << cp437_to_utf8(reading.error) << "\n";
     return consult_usage_error;
   }
-  Outcome outcome = run_consultation_from(options, *reading.inputs, in, messages);
+  consult_loaded(outcome, options, *reading.inputs, in, messages);
   const LeftToExit left(options.left_to_exit, outcome, reading);
   if (!options.record_file.empty()) {
     if (const auto error = write_record(options.record_file, outcome, out)) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace voq {
 namespace {
 
@@ -31,6 +34,27 @@ TEST(AnswersFile, NamesTheLineThatIsNotAnAnswer) {
   const auto reading = read_answers("a\ty\nb y\n", "x.answers");
   EXPECT_FALSE(reading.file);
   EXPECT_EQ(reading.error, "x.answers, line 2: expected TEXT<TAB>ANSWER");
+}
+
+// A file far longer than the pieces it is read in: the lines keep their
+// numbers across the pieces, blank lines and comments counted, and a subject
+// answered in two pieces keeps its answers in order.
+TEST(AnswersFile, ALongFileKeepsItsLineNumbersAndAnswersAcrossPieces) {
+  std::string text = "# long\nsubject 0\tfirst\n";
+  int lines = 2;
+  for (; text.size() < 700'000; ++lines)
+    text += lines % 7 == 0 ? "\n" : "filler " + std::to_string(lines + 1) + "\ty\n";
+  text += "subject 0\tsecond\n";
+  const int second = ++lines;
+  const auto reading = read_answers(text, "long.answers");
+  ASSERT_TRUE(reading.file) << reading.error;
+  EXPECT_EQ(answers_of(*reading.file, {false, "subject 0"}),
+            (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(reading.file->answers.at({false, "subject 0"}).back().line, second);
+  EXPECT_EQ(reading.file->answers.at({false, "filler 600"}).front().line, 600);
+  const auto bad = read_answers(text + "no tab here\n", "long.answers");
+  EXPECT_EQ(bad.error,
+            "long.answers, line " + std::to_string(second + 1) + ": expected TEXT<TAB>ANSWER");
 }
 
 // Every text a question can have and every answer a user can type.
