@@ -277,6 +277,39 @@ TEST_F(RuleFile, AStopIsSilentOnlyWhenNothingButBlanksFollows) {
   }
 }
 
+// A file of many batches, read side by side: the facts are added in the
+// order of the lines, and a stop deep in it keeps exactly the facts above it,
+// whichever batches after it were read by then, and names its line.
+TEST_F(RuleFile, AStopDeepInALargeFileKeepsExactlyTheFactsAboveIt) {
+  const struct {
+    std::size_t stopping_line;
+    const char* stopper;
+    const char* after;
+    const char* outcome;
+  } cases[] = {
+      {60'001, "broken", "terminal_node(\"more\")\n", "stopped at 60001"},
+      {60'001, "", "\n  \n", "failed at 60001"},
+      {123, "terminal_node(\"b", "", "stopped at 123"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (std::size_t line = 1; line < c.stopping_line; ++line)
+      bytes += "terminal_node(\"fact " + std::to_string(line) + "\")\n";
+    bytes += std::string(c.stopper) + "\n";
+    for (int line = 0; line < 20'000 && *c.after != 0; ++line) bytes += c.after;
+    write("deep.rul", bytes);
+    for (const std::size_t block : {std::size_t{1} << 20, std::size_t{4096}}) {
+      KnowledgeBase kb;
+      const LoadResult result = load_tables(kb, path("deep.rul"), block);
+      EXPECT_EQ(outcome(result), c.outcome) << c.stopper << " " << block;
+      const std::vector<std::string> kept = terminals(kb);
+      ASSERT_EQ(kept.size(), c.stopping_line - 1) << c.stopper << " " << block;
+      for (std::size_t index = 0; index < kept.size(); ++index)
+        ASSERT_EQ(kept[index], "fact " + std::to_string(index + 1)) << block;
+    }
+  }
+}
+
 TEST_F(RuleFile, ReadsLinesLongerThanAReadBlock) {
   KnowledgeBase kb;
   const std::string long_text(3 << 20, 'x');
