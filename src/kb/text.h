@@ -11,6 +11,7 @@
 // more room. Interning may happen on any thread; reading a Text's
 // characters takes no lock.
 #pragma once
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -89,8 +90,13 @@ struct Entry {
 inline constexpr int segment_bits = 16;
 extern Entry* segments[std::size_t{1} << (32 - segment_bits)];
 // The entry of an id past the fixed vocabulary, once its segment is made.
+// The segment is read as an atomic, without ordering, because another thread
+// may at once try to make it (and find it made): whoever holds the id has
+// been ordered after its making.
 inline Entry& entry_of(std::uint32_t id) {
-  return segments[id >> segment_bits][id & ((std::uint32_t{1} << segment_bits) - 1)];
+  Entry* const segment =
+      std::atomic_ref<Entry*>(segments[id >> segment_bits]).load(std::memory_order_relaxed);
+  return segment[id & ((std::uint32_t{1} << segment_bits) - 1)];
 }
 }  // namespace text_store
 
