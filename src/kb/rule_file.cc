@@ -433,7 +433,7 @@ class FactReader {
     if (take(separator)) return true;
     flaw_ = Flaw::no_separator;
     separator_ = separator;
-    field_ = index == 0 ? std::string_view() : names[index - 1];
+    field_ = index == 0 || index > count ? std::string_view() : names[index - 1];
     if (nested_ && index == 0) {
       flaw_ = Flaw::no_rule;
       field_ = "rule";
