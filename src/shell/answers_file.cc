@@ -165,7 +165,10 @@ AnswersReading read_answers(std::string_view text, std::string_view file_name) {
     }
     lines_before += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
     const std::vector<Text> subjects = subject_ids(lines);
+    constexpr std::size_t slots_ahead = 16;
     for (std::size_t index = 0; index < lines.size(); ++index) {
+      if (const std::size_t ahead = index + slots_ahead; ahead < lines.size())
+        file.answers.fetch_slot_ahead({lines[ahead].text.starts_with('$'), subjects[ahead]});
       const TabLine& line = lines[index];
       file.answers[{line.text.starts_with('$'), subjects[index]}].push_back(
           {unescaped(line.value), line.number});

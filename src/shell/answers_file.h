@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "kb/fetch_ahead.h"
 #include "kb/text.h"
 
 namespace voq {
@@ -71,6 +72,11 @@ class SubjectAnswers {
   // The subject's answers; throws std::out_of_range when it has none.
   const std::vector<PreparedAnswer>& at(const AnswerSubject& subject) const;
   void reserve(std::size_t subjects);
+  // Asks for the memory that looking the subject up reads first, ahead of
+  // the look-up: a large file's subjects fall all over the table.
+  void fetch_slot_ahead(const AnswerSubject& subject) const {
+    if (!slots_.empty()) fetch_ahead(&slots_[AnswerSubjectHash()(subject) & (slots_.size() - 1)]);
+  }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
