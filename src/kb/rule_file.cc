@@ -779,16 +779,19 @@ class BatchReaders {
 };
 
 // Where a load stopped: the line that is not a well-formed fact, its number,
-// the text after it in the piece, and what is wrong with it.
+// the text after it that was taken from the file, and what is wrong with it.
 struct LoadStop {
   std::size_t number = 0;
   std::string_view line;
-  std::string_view rest_of_piece;
+  std::vector<std::string_view> later;  // in the order of the file
   std::string flaw;
 };
 
 // Loads pieces of whole lines into the tables, cut into batches that are
-// read side by side and added in the order of the lines.
+// read side by side and added in the order of the lines. Each piece is
+// copied, so that the next can be taken from the file while its batches are
+// read; there are two copies, so a piece's batches need only be read by the
+// time the piece after next comes.
 class FactLoader {
  public:
   explicit FactLoader(KnowledgeBase& kb) {
@@ -798,18 +801,32 @@ class FactLoader {
     }
   }
 
-  // Adds the facts of the piece's lines to the tables, up to the first line
-  // that is not a well-formed fact. False when there was one: stop() then
-  // says which. The piece may go once this returns.
+  // Hands the piece's lines out in batches, adding the facts of earlier
+  // batches meanwhile, up to the first line that is not a well-formed fact.
+  // False once there was one: stop() then says which. The piece may go
+  // once this returns.
   bool load(std::string_view piece) {
-    for (std::string_view rest = piece; !rest.empty() && !stop_;) {
-      Batch& batch = free_batch(piece);
+    Copy& copy = copies_[pieces_ % 2];
+    uncopied_ = piece;
+    while (!stop_ && !in_flight_.empty() && in_flight_.front().copy == &copy) complete_oldest();
+    if (stop_) return false;
+    copy.text.assign(piece);
+    copy.number = pieces_++;
+    uncopied_ = {};
+    for (std::string_view rest = copy.text; !rest.empty() && !stop_;) {
+      Batch& batch = free_batch();
       if (stop_) break;
       const std::string_view text = whole_lines(rest);
-      in_flight_.push_back(&batch);
+      in_flight_.push_back({&batch, &copy});
       readers_.read(batch, text);
     }
-    while (!in_flight_.empty()) complete_oldest(piece);
+    return !stop_;
+  }
+
+  // Adds the facts of every batch still in flight; false when a line that
+  // is not a well-formed fact stopped the load.
+  bool finish() {
+    while (!in_flight_.empty()) complete_oldest();
     return !stop_;
   }
 
@@ -823,6 +840,15 @@ class FactLoader {
   static constexpr std::size_t batch_bytes = std::size_t{1} << 16;
   static constexpr std::size_t batch_count = 16;
 
+  struct Copy {
+    std::string text;
+    std::size_t number = 0;  // of the piece, from the first
+  };
+  struct InFlight {
+    Batch* batch;
+    const Copy* copy;  // that its lines are in
+  };
+
   // About batch_bytes of whole lines off the front of the rest.
   static std::string_view whole_lines(std::string_view& rest) {
     std::size_t end = rest.size();
@@ -833,8 +859,8 @@ class FactLoader {
     return lines;
   }
 
-  Batch& free_batch(std::string_view piece) {
-    if (free_.empty()) complete_oldest(piece);
+  Batch& free_batch() {
+    if (free_.empty()) complete_oldest();
     Batch* batch = free_.back();
     free_.pop_back();
     return *batch;
@@ -842,25 +868,37 @@ class FactLoader {
 
   // Adds the facts of the oldest batch in flight, once it is read, unless
   // the load has stopped before it.
-  void complete_oldest(std::string_view piece) {
-    Batch& batch = *in_flight_.front();
+  void complete_oldest() {
+    const InFlight oldest = in_flight_.front();
     in_flight_.pop_front();
-    free_.push_back(&batch);
-    readers_.wait_for(batch);
-    if (stop_) return batch.discard();
-    batch.add_all();
-    lines_ += batch.lines();
-    if (!batch.stopping_line()) return;
+    free_.push_back(oldest.batch);
+    readers_.wait_for(*oldest.batch);
+    if (stop_) return oldest.batch->discard();
+    oldest.batch->add_all();
+    lines_ += oldest.batch->lines();
+    if (oldest.batch->stopping_line()) stop_at(*oldest.batch, *oldest.copy);
+  }
+
+  // What follows the stopping line: the rest of its piece, the piece after
+  // it if that was copied, and the piece being given if not yet copied.
+  void stop_at(const Batch& batch, const Copy& copy) {
     const std::string_view after = batch.after_stop();
+    const char* const end = copy.text.data() + copy.text.size();
     stop_ = {lines_ + 1,
              *batch.stopping_line(),
-             {after.data(), static_cast<std::size_t>(piece.data() + piece.size() - after.data())},
+             {{after.data(), static_cast<std::size_t>(end - after.data())}},
              batch.flaw_text()};
+    const Copy& other = &copy == &copies_[0] ? copies_[1] : copies_[0];
+    if (other.number > copy.number) stop_->later.push_back(other.text);
+    if (!uncopied_.empty()) stop_->later.push_back(uncopied_);
   }
 
   std::vector<std::unique_ptr<Batch>> batches_;
   std::vector<Batch*> free_;
-  std::deque<Batch*> in_flight_;  // oldest first
+  std::deque<InFlight> in_flight_;  // oldest first
+  std::array<Copy, 2> copies_;
+  std::size_t pieces_ = 0;
+  std::string_view uncopied_;  // the piece being given, until it is copied
   std::size_t lines_ = 0;
   std::optional<LoadStop> stop_;
   BatchReaders readers_;  // last, so that its threads end before the batches go
@@ -874,9 +912,10 @@ bool holds_only_blanks(std::string_view text) {
 // Whether the stopping line and every line after it hold only blanks, so that
 // nothing was lost by the stop. A line that holds a character code page 437
 // lacks, or a rest that cannot be read, is more than blanks.
-bool nothing_lost(std::string_view stopping_line, std::string_view rest_of_piece,
-                  TextFileReader& file) {
-  if (!holds_only_blanks(stopping_line) || !holds_only_blanks(rest_of_piece)) return false;
+bool nothing_lost(const LoadStop& stop, TextFileReader& file) {
+  if (!holds_only_blanks(stop.line)) return false;
+  for (const std::string_view later : stop.later)
+    if (!holds_only_blanks(later)) return false;
   for (std::string_view piece; file.next(piece);)
     if (!holds_only_blanks(piece)) return false;
   return file.end() == TextFileReader::End::file_end;
@@ -918,10 +957,11 @@ LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
   TextFileReader file(read_block_size);
   if (!file.open(file_name)) return {LoadEnd::nothing_lost, 0, 0, {}};
   FactLoader facts(kb);
-  for (std::string_view piece; file.next(piece);) {
-    if (facts.load(piece)) continue;
+  bool stopped = false;
+  for (std::string_view piece; !stopped && file.next(piece);) stopped = !facts.load(piece);
+  if (!facts.finish()) {
     const LoadStop& stop = *facts.stop();
-    const bool lost = !nothing_lost(stop.line, stop.rest_of_piece, file);
+    const bool lost = !nothing_lost(stop, file);
     kb.file_encoding = file.encoding();
     return {lost ? LoadEnd::stopped : LoadEnd::nothing_lost, stop.number, 0, stop.flaw};
   }

@@ -86,7 +86,10 @@ struct LoadResult {
 // The file is read read_block_size bytes at a time, never whole. Runs of its
 // lines are read and their texts interned on threads of the load's own, side
 // by side, and their facts added to the tables in the order of the file.
+// Half the reader's usual block: the load keeps two copies of its pieces
+// beside the reader's own.
+inline constexpr std::size_t load_block_size = TextFileReader::default_block_size / 2;
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
-                       std::size_t read_block_size = TextFileReader::default_block_size);
+                       std::size_t read_block_size = load_block_size);
 
 }  // namespace voq
