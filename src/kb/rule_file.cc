@@ -29,6 +29,7 @@
 #include "text/number_text.h"
 #include "text/text_encoding.h"
 #include "text/text_file_reader.h"
+#include "text/text_lines.h"
 
 namespace voq {
 namespace {
@@ -637,11 +638,11 @@ class Batch {
   // Adds the facts read to their tables, or rethrows what reading threw;
   // the batch keeps nothing after.
   void add_all() {
-    texts_.clear();
     if (error_) {
       discard();
       std::rethrow_exception(std::exchange(error_, nullptr));
     }
+    texts_.clear();
     for (const auto& pending : tables_) pending.table->add_all();
   }
   // Lets the facts read go without adding them.
@@ -702,7 +703,7 @@ class BatchReaders {
     try {
       while (threads_.size() < count) threads_.emplace_back([this] { run(); });
     } catch (const std::system_error&) {
-      if (threads_.empty()) return;  // the batches are read as they come
+      // Fewer threads read; with none, the batches are read as they come.
     }
   }
   // Batches given and not yet started are not read.
@@ -807,18 +808,18 @@ class FactLoader {
   // once this returns.
   bool load(std::string_view piece) {
     Copy& copy = copies_[pieces_ % 2];
-    uncopied_ = piece;
-    while (!stop_ && !in_flight_.empty() && in_flight_.front().copy == &copy) complete_oldest();
+    while (!stop_ && !in_flight_.empty() && in_flight_.front().copy == &copy)
+      complete_oldest(piece);
     if (stop_) return false;
     copy.text.assign(piece);
     copy.number = pieces_++;
-    uncopied_ = {};
-    for (std::string_view rest = copy.text; !rest.empty() && !stop_;) {
-      Batch& batch = free_batch();
+    for (std::string_view rest = copy.text; !rest.empty();) {
+      if (free_.empty()) complete_oldest();
       if (stop_) break;
-      const std::string_view text = whole_lines(rest);
+      Batch& batch = *free_.back();
+      free_.pop_back();
       in_flight_.push_back({&batch, &copy});
-      readers_.read(batch, text);
+      readers_.read(batch, take_whole_lines(rest, batch_bytes));
     }
     return !stop_;
   }
@@ -849,26 +850,10 @@ class FactLoader {
     const Copy* copy;  // that its lines are in
   };
 
-  // About batch_bytes of whole lines off the front of the rest.
-  static std::string_view whole_lines(std::string_view& rest) {
-    std::size_t end = rest.size();
-    if (rest.size() > batch_bytes)
-      end = std::min(rest.find('\n', batch_bytes - 1), rest.size() - 1) + 1;
-    const std::string_view lines = rest.substr(0, end);
-    rest.remove_prefix(end);
-    return lines;
-  }
-
-  Batch& free_batch() {
-    if (free_.empty()) complete_oldest();
-    Batch* batch = free_.back();
-    free_.pop_back();
-    return *batch;
-  }
-
   // Adds the facts of the oldest batch in flight, once it is read, unless
-  // the load has stopped before it.
-  void complete_oldest() {
+  // the load has stopped before it. A stop names the piece being given, if
+  // it is not copied yet, among the text after the stopping line.
+  void complete_oldest(std::string_view uncopied = {}) {
     const InFlight oldest = in_flight_.front();
     in_flight_.pop_front();
     free_.push_back(oldest.batch);
@@ -876,12 +861,12 @@ class FactLoader {
     if (stop_) return oldest.batch->discard();
     oldest.batch->add_all();
     lines_ += oldest.batch->lines();
-    if (oldest.batch->stopping_line()) stop_at(*oldest.batch, *oldest.copy);
+    if (oldest.batch->stopping_line()) stop_at(*oldest.batch, *oldest.copy, uncopied);
   }
 
   // What follows the stopping line: the rest of its piece, the piece after
   // it if that was copied, and the piece being given if not yet copied.
-  void stop_at(const Batch& batch, const Copy& copy) {
+  void stop_at(const Batch& batch, const Copy& copy, std::string_view uncopied) {
     const std::string_view after = batch.after_stop();
     const char* const end = copy.text.data() + copy.text.size();
     stop_ = {lines_ + 1,
@@ -890,7 +875,7 @@ class FactLoader {
              batch.flaw_text()};
     const Copy& other = &copy == &copies_[0] ? copies_[1] : copies_[0];
     if (other.number > copy.number) stop_->later.push_back(other.text);
-    if (!uncopied_.empty()) stop_->later.push_back(uncopied_);
+    if (!uncopied.empty()) stop_->later.push_back(uncopied);
   }
 
   std::vector<std::unique_ptr<Batch>> batches_;
@@ -898,7 +883,6 @@ class FactLoader {
   std::deque<InFlight> in_flight_;  // oldest first
   std::array<Copy, 2> copies_;
   std::size_t pieces_ = 0;
-  std::string_view uncopied_;  // the piece being given, until it is copied
   std::size_t lines_ = 0;
   std::optional<LoadStop> stop_;
   BatchReaders readers_;  // last, so that its threads end before the batches go

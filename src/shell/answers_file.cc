@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/tab_lines.h"
+#include "text/text_lines.h"
 
 namespace voq {
 namespace {
@@ -153,10 +154,7 @@ AnswersReading read_answers(std::string_view text, std::string_view file_name) {
   file.answers.reserve(std::count(text.begin(), text.end(), '\n') + 1);
   int lines_before = 0;
   while (!text.empty()) {
-    std::size_t end = text.size();
-    if (end > piece_bytes) end = std::min(text.find('\n', piece_bytes - 1), text.size() - 1) + 1;
-    const std::string_view piece = text.substr(0, end);
-    text.remove_prefix(end);
+    const std::string_view piece = take_whole_lines(text, piece_bytes);
     std::vector<TabLine> lines = tab_lines(piece);
     for (TabLine& line : lines) {
       line.number += lines_before;
