@@ -1,8 +1,7 @@
 // Rule records interned a batch at a time on threads of their own while the
 // caller goes on, each to be taken as soon as it and every one before it is
-// done: a network of a million
-// rules interns a million records, and the consultation need not wait for
-// all of them before its first application.
+// done: a network of a million rules interns a million records, and the
+// consultation need not wait for all of them before its first application.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -19,7 +18,7 @@ namespace voq {
 
 class RecordInterning {
  public:
-  // The record of each index, called on the interning thread.
+  // The record of each index, called on the interning threads.
   using RecordOf = std::function<VoqRecord(std::size_t index)>;
 
   // Starts interning the records of the indexes 0 to count - 1, batches of

@@ -72,6 +72,10 @@ struct LoadResult {
   bool loaded() const { return end == LoadEnd::loaded; }
 };
 
+// Half the reader's usual block: the load keeps two copies of its pieces
+// beside the reader's own.
+inline constexpr std::size_t load_block_size = TextFileReader::default_block_size / 2;
+
 // Adds the facts of the file, line by line, at the end of their tables. It
 // empties nothing itself. The facts of the lines before a line that is not a
 // well-formed fact stay added. A real too large for a double (1E999) makes
@@ -86,9 +90,6 @@ struct LoadResult {
 // The file is read read_block_size bytes at a time, never whole. Runs of its
 // lines are read and their texts interned on threads of the load's own, side
 // by side, and their facts added to the tables in the order of the file.
-// Half the reader's usual block: the load keeps two copies of its pieces
-// beside the reader's own.
-inline constexpr std::size_t load_block_size = TextFileReader::default_block_size / 2;
 LoadResult load_tables(KnowledgeBase& kb, const std::string& file_name,
                        std::size_t read_block_size = load_block_size);
 

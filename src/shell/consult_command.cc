@@ -171,11 +171,12 @@ InputsReading load_while_reading_inputs(const ConsultOptions& options, std::istr
                                         Outcome& outcome) {
   if (const auto problem = rule_file_problem(options.rules_file))
     return {std::nullopt, utf8_to_cp437(*problem)};
+  const auto read = [&] { return read_inputs(options, in); };
   std::future<InputsReading> reading;
   try {
-    reading = std::async(std::launch::async, [&] { return read_inputs(options, in); });
+    reading = std::async(std::launch::async, read);
   } catch (const std::system_error&) {
-    reading = std::async(std::launch::deferred, [&] { return read_inputs(options, in); });
+    reading = std::async(std::launch::deferred, read);
   }
   const LoadResult load = load_tables(*outcome.kb, options.rules_file);
   InputsReading inputs = reading.get();
