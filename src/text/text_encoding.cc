@@ -115,7 +115,10 @@ std::string decode_text_for_viewing(std::string bytes) {
 
 std::string_view encode_text_file(std::string_view cp437_text, TextEncoding encoding,
                                   std::string& storage) {
-  if (encoding == TextEncoding::cp437) return cp437_text;
+  // Code page 437 bytes that happen to be valid UTF-8 would be read back as
+  // other characters, so such a text is written as UTF-8 instead.
+  if (encoding == TextEncoding::cp437 && encoding_of(cp437_text) == TextEncoding::cp437)
+    return cp437_text;
   storage = cp437_to_utf8(cp437_text);
   return storage;
 }

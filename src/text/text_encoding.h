@@ -39,7 +39,8 @@ char32_t utf8_lines_to_cp437(std::string_view utf8_lines, std::string& text);
 // lacks shows as "?", and nothing stops.
 std::string decode_text_for_viewing(std::string bytes);
 // A code page 437 text in the encoding of its file: the text itself for code
-// page 437, else its conversion, made in storage.
+// page 437, else its conversion, made in storage. A code page 437 text whose
+// bytes would read as UTF-8 is converted too, so that it reads back the same.
 std::string_view encode_text_file(std::string_view cp437_text, TextEncoding encoding,
                                   std::string& storage);
 

@@ -392,6 +392,22 @@ TEST_F(RuleFile, ReadsUtf8AndCodePage437AndWritesEachBackInItsOwnEncoding) {
   EXPECT_EQ(loaded[0].file_encoding, TextEncoding::cp437);
 }
 
+// The load keeps a line whose code page 437 bytes happen to be valid UTF-8;
+// the line that made the file code page 437 is not kept. The save must still
+// read back as the same texts.
+TEST_F(RuleFile, ACodePage437RuleSetWhoseBytesReadAsUtf8LoadsBackTheSame) {
+  KnowledgeBase kb;
+  load_tables(kb,
+              write("mixed.rul", "terminal_node(\"is(,\xDD\x9Bum\")\r\nterminal_node(\"\xFF\r\n"));
+  EXPECT_EQ(kb.file_encoding, TextEncoding::cp437);
+  ASSERT_TRUE(save(kb, "saved.rul"));
+  KnowledgeBase reloaded;
+  EXPECT_TRUE(load_tables(reloaded, path("saved.rul")).loaded());
+  EXPECT_EQ(terminals(reloaded), (std::vector<std::string>{"is(,\xDD\x9Bum"}));
+  ASSERT_TRUE(save(reloaded, "again.rul"));
+  EXPECT_EQ(file_bytes(path("again.rul")), file_bytes(path("saved.rul")));
+}
+
 TEST_F(RuleFile, ACharacterTheCodePageLacksStopsTheLoadAtItsLineNamingIt) {
   KnowledgeBase kb;
   const LoadResult result = load_tables(

@@ -41,6 +41,19 @@ TEST(TextEncoding, ConvertsUtf8ToCodePage437AndBack) {
   EXPECT_EQ(encode_text_file(cp437, TextEncoding::cp437, storage), cp437);
 }
 
+// "\xDD\x9B" is two characters in code page 437 and one in UTF-8: written as
+// they are, they would come back as a character the code page lacks.
+TEST(TextEncoding, ACodePage437TextThatWouldReadAsUtf8IsWrittenAsUtf8) {
+  for (const std::string cp437 : {"is(,\xDD\x9Bum", "\xC3\xA9 and \xC2\xA2"}) {
+    std::string storage;
+    const std::string written(encode_text_file(cp437, TextEncoding::cp437, storage));
+    EXPECT_EQ(encoding_of(written), TextEncoding::utf8);
+    const DecodedText read = decode_text_file(written);
+    EXPECT_EQ(read.text, cp437);
+    EXPECT_EQ(read.stop_line, 0u);
+  }
+}
+
 TEST(TextEncoding, StopsBeforeTheFirstLineHoldingACharacterTheCodePageLacks) {
   const DecodedText decoded = decode_text_file("caf\xC3\xA9\nun \xE2\x82\xAC\nlast\n");
   EXPECT_EQ(decoded.text, "caf\x82\n");
