@@ -77,7 +77,6 @@ void RecordInterning::run() {
 void RecordInterning::intern_batches() {
   std::vector<VoqRecord> records(batch_size);
   for (std::size_t batch; !stopping_ && (batch = next_batch_++) < batch_done_.size();) {
-    if (batch == 0) TextInterner().reserve(interned_.size());
     const std::size_t first = batch * batch_size;
     const std::size_t count = std::min(batch_size, interned_.size() - first);
     for (std::size_t index = 0; index < count; ++index) records[index] = record_of_(first + index);
