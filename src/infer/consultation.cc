@@ -98,7 +98,7 @@ class HypothesesAhead {
   void fetch(const ImplicationNetwork& network, NodeEvaluator& evaluator, std::size_t place) const {
     for (int stage = 0; stage < 3; ++stage)
       if (const std::size_t ahead = place + 6 - 2 * stage; ahead < hypotheses_.size())
-        network.prefetch(ImplicationNetwork::node_of(hypotheses_[ahead]), stage);
+        network.prefetch(network.known_node_of(hypotheses_[ahead]), stage);
     if (place + 1 < hypotheses_.size()) evaluator.expect_questions(hypotheses_[place + 1]);
   }
 

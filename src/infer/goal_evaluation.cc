@@ -127,16 +127,16 @@ class NodeEvaluator::Evaluation {
     }
   }
 
-  void expect_questions(NodeId node) {
+  void expect_questions(Text text) {
     if (!answers_ || !network_.compiled()) return;
-    const auto [first, last] = network_.rules_of(node);
+    const auto [first, last] = network_.rules_of(network_.node_of(text));
     for (RuleId rule = first; rule != last; ++rule) {
       const ImplicationKind& kind = network_.kind_of(rule);
       if (kind.contribution == Contribution::formula) continue;
       for (int premise = 1; premise <= kind.premises; ++premise) {
         const NodeId condition = network_.premise_of(rule, premise);
         if (network_.is_terminal(condition) && !network_.answer_of(condition))
-          answers_->expect_condition(Text::with_id(condition));
+          answers_->expect_condition(network_.node_text(condition));
       }
     }
   }
@@ -266,7 +266,7 @@ class NodeEvaluator::Evaluation {
     std::optional<double> answer = network_.answer_of(evaluation.node);
     bool asked = false;
     if (!answer) {
-      answer = ask(Text::with_id(evaluation.node));
+      answer = ask(network_.node_text(evaluation.node));
       network_.keep_answer(evaluation.node, *answer);
       asked = true;
     }
@@ -372,7 +372,7 @@ std::optional<double> NodeEvaluator::evaluate(Text node) {
 }
 
 void NodeEvaluator::expect_questions(Text node) {
-  evaluation_->expect_questions(ImplicationNetwork::node_of(node));
+  evaluation_->expect_questions(node);
 }
 
 std::optional<double> evaluate_node(KnowledgeBase& kb, Console& console,

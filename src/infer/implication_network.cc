@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <span>
+#include <tuple>
+#include <utility>
 
 #include "kb/vocabulary.h"
 
@@ -28,6 +30,17 @@ std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNet
   compile();
   node_data(node);  // and the one after it
   return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
+}
+
+ImplicationNetwork::NodeId ImplicationNetwork::number(Text text) {
+  if (text.id() >= node_numbers_.size())
+    node_numbers_.resize(std::max<std::size_t>(text.id() + 1, text_count()), no_node);
+  NodeId& node = node_numbers_[text.id()];
+  if (node == no_node) {
+    node = static_cast<NodeId>(node_texts_.size());
+    node_texts_.push_back(text);
+  }
+  return node;
 }
 
 void ImplicationNetwork::prefetch(NodeId node, int stage) const {
@@ -77,70 +90,101 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
   return &record;
 }
 
-// The applied facts are noted kind by kind in table order, and a counting
-// sort by node, the kinds one after another, puts each node's rules together
-// kind by kind, each kind in the order of table voq. Their records are
-// interned on another thread from then on.
+// The applied facts are walked twice in table order: the first walk numbers
+// the nodes and counts each one's rules, the second puts each rule at its
+// node's next place. A node's rules are then in table order, and those of
+// a node with rules of more than one kind are put kind by kind, keeping
+// table order within a kind. Their records are interned on another thread
+// from then on.
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
-  const std::size_t texts = text_count();
-  std::size_t nodes = 0;
-  const PlacedByKind placed = placed_facts(nodes);
-  std::size_t rules = 0;
-  for (const std::vector<Placed>& of_kind : placed) rules += of_kind.size();
-  nodes_.resize(std::max(texts, nodes + 1) + 1, Node{.first_rule = static_cast<RuleId>(rules)});
-  place_rules(placed, nodes);
+  node_numbers_.assign(text_count(), no_node);
+  node_texts_.reserve(text_count());
+  std::vector<RuleId> next = number_nodes();
+  place_rules(next);
   records_.emplace(rules_.size(), [this](std::size_t rule) { return *rules_[rule].record; });
   note_terminals_and_answers();
 }
 
-ImplicationNetwork::PlacedByKind ImplicationNetwork::placed_facts(std::size_t& nodes) const {
-  PlacedByKind placed(kinds_.size());
+// A formula is no node, and a premise that is not evaluated stands as the
+// conclusion, which the evaluation reads anyway, for the prefetches.
+template <class NodeOf>
+ImplicationNetwork::NamedNodes ImplicationNetwork::named_nodes(const VoqRecord& fact,
+                                                               const ImplicationKind& kind,
+                                                               NodeOf node_of) {
+  const NodeId conclusion = node_of(fact.conclusion);
+  const NodeId first =
+      kind.contribution == Contribution::formula ? conclusion : node_of(fact.premise1);
+  const NodeId second = kind.premises == 2 ? node_of(fact.premise2) : conclusion;
+  return {conclusion, {first, second}};
+}
+
+// Numbers the nodes as the facts name them, and makes nodes_ with each
+// node's first rule; gives the same firsts, which place_rules moves on.
+std::vector<ImplicationNetwork::RuleId> ImplicationNetwork::number_nodes() {
+  std::vector<RuleId> counts;
+  counts.reserve(text_count() + 1);
+  const auto number_text = [this](Text text) { return number(text); };
   kb_.voq.each_in_place([&](const VoqRecord& fact) {
     if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
-      placed[static_cast<std::size_t>(kind - kinds_.data())].push_back(
-          {fact.conclusion.id(), &fact});
-      nodes = std::max<std::size_t>(nodes, fact.conclusion.id() + 1);
+      const NodeId conclusion = named_nodes(fact, *kind, number_text).conclusion;
+      counts.resize(node_texts_.size(), 0);
+      ++counts[conclusion];
     }
   });
-  return placed;
-}
-
-// How many facts ahead of the one placed its fact is fetched.
-constexpr std::size_t fetch_distance = 16;
-
-// Fills rules_, rule_kinds_ and each node's first rule.
-void ImplicationNetwork::place_rules(const PlacedByKind& placed, std::size_t nodes) {
-  std::vector<RuleId> next(nodes + 1, 0);
-  for (const std::vector<Placed>& of_kind : placed)
-    for (const Placed& place : of_kind) ++next[place.node + 1];
-  for (std::size_t node = 1; node <= nodes; ++node) next[node] += next[node - 1];
-  for (std::size_t node = 0; node <= nodes; ++node) nodes_[node].first_rule = next[node];
-  rules_.resize(next[nodes]);
-  rule_kinds_.resize(next[nodes]);
-  for (std::size_t kind = 0; kind < placed.size(); ++kind) {
-    const std::vector<Placed>& of_kind = placed[kind];
-    for (std::size_t index = 0; index < of_kind.size(); ++index) {
-      // The facts are read again here, after a pass over them all.
-      if (index + fetch_distance < of_kind.size())
-        fetch_ahead(of_kind[index + fetch_distance].fact);
-      const Placed& place = of_kind[index];
-      const RuleId at = next[place.node]++;
-      const VoqRecord* record = chain_record(*place.fact, kinds_[kind]);
-      rules_[at] = {record, {record->premise1.id(), record->premise2.id()}};
-      rule_kinds_[at] = static_cast<std::uint8_t>(kind);
-    }
+  counts.resize(node_texts_.size() + 1, 0);
+  nodes_.resize(counts.size());
+  RuleId first = 0;
+  for (std::size_t node = 0; node < counts.size(); ++node) {
+    nodes_[node].first_rule = first;
+    first += std::exchange(counts[node], first);
   }
+  return counts;
 }
 
+// Fills rules_ and rule_kinds_, kind by kind within a node.
+void ImplicationNetwork::place_rules(std::vector<RuleId>& next) {
+  rules_.resize(nodes_.back().first_rule);
+  rule_kinds_.resize(rules_.size());
+  std::vector<NodeId> mixed;  // nodes with a rule placed after one of a later kind
+  const auto numbered = [this](Text text) { return node_numbers_[text.id()]; };
+  kb_.voq.each_in_place([&](const VoqRecord& fact) {
+    if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
+      const NamedNodes nodes = named_nodes(fact, *kind, numbered);
+      const RuleId at = next[nodes.conclusion]++;
+      const auto row = static_cast<std::uint8_t>(kind - kinds_.data());
+      if (at != nodes_[nodes.conclusion].first_rule && rule_kinds_[at - 1] > row)
+        mixed.push_back(nodes.conclusion);
+      rules_[at] = {chain_record(fact, *kind), {nodes.premises[0], nodes.premises[1]}};
+      rule_kinds_[at] = row;
+    }
+  });
+  std::sort(mixed.begin(), mixed.end());
+  mixed.erase(std::unique(mixed.begin(), mixed.end()), mixed.end());
+  for (const NodeId node : mixed) order_by_kind(node);
+}
+
+void ImplicationNetwork::order_by_kind(NodeId node) {
+  const RuleId first = nodes_[node].first_rule, last = nodes_[node + 1].first_rule;
+  std::vector<std::pair<std::uint8_t, Rule>> rules;
+  for (RuleId rule = first; rule != last; ++rule)
+    rules.push_back({rule_kinds_[rule], rules_[rule]});
+  std::stable_sort(rules.begin(), rules.end(),
+                   [](const auto& left, const auto& right) { return left.first < right.first; });
+  for (RuleId rule = first; rule != last; ++rule)
+    std::tie(rule_kinds_[rule], rules_[rule]) = rules[rule - first];
+}
+
+// Only a terminal node's answer is ever read, so evidence of a text that
+// has no node by then is passed over.
 void ImplicationNetwork::note_terminals_and_answers() {
   for (const TerminalNode& terminal : kb_.terminal_node.each())
-    node_data(terminal.text.id()).terminal = true;
+    node_data(number(terminal.text)).terminal = true;
   // Front to end is newest first: the first fact of a condition is its answer.
   for (const Evidence& answer : kb_.evidence.each())
-    if (!node_data(answer.condition.id()).answered)
-      keep_answer(answer.condition.id(), answer.certainty);
+    if (const NodeId node = known_node_of(answer.condition); node != no_node)
+      if (!node_data(node).answered) keep_answer(node, answer.certainty);
 }
 
 }  // namespace voq

@@ -1,8 +1,12 @@
 // The implications of a loaded rule set compiled over node numbers for one
 // consultation: each node's implications as a range of rule numbers, kind by
 // kind and in table order within a kind, with their why-chain records made
-// once, which nodes are terminal nodes and the answers evidence holds. A
-// node's number is the id of its interned text. The network is compiled in
+// once, which nodes are terminal nodes and the answers evidence holds. The
+// network numbers the nodes itself, in the order voq first names them, so
+// that the nodes a rule set chains together lie together in its arrays
+// however the texts were interned; terminal nodes voq does not name come
+// after, and any other text gets a number when it is first asked about. The
+// network is compiled in
 // a few passes over voq, terminal_node and evidence when it is first asked
 // about a node, so a consultation without hypotheses costs nothing here; the
 // records infer_summary takes are interned on a thread of their own from then
@@ -27,7 +31,7 @@ namespace voq {
 
 class ImplicationNetwork {
  public:
-  using NodeId = Text::Id;
+  using NodeId = std::uint32_t;
   using RuleId = std::uint32_t;
 
   // An implication as the evaluator applies it: the record that goes on the
@@ -44,8 +48,18 @@ class ImplicationNetwork {
   ImplicationNetwork(const ImplicationNetwork&) = delete;
   ImplicationNetwork& operator=(const ImplicationNetwork&) = delete;
 
-  static NodeId node_of(Text text) { return text.id(); }
-  static std::string_view text_of(NodeId node) { return Text::with_id(node).view(); }
+  // The node of the text, numbered now if it has no number yet.
+  NodeId node_of(Text text) {
+    compile();
+    return number(text);
+  }
+  // The same without numbering: a number no node has when the text has none
+  // yet, which the prefetches pass over.
+  NodeId known_node_of(Text text) const {
+    return text.id() < node_numbers_.size() ? node_numbers_[text.id()] : no_node;
+  }
+  Text node_text(NodeId node) const { return node_texts_[node]; }
+  std::string_view text_of(NodeId node) const { return node_text(node).view(); }
 
   // The implications that conclude the node as the range [first, last) of
   // rule numbers: kind by kind in the order of implication_kinds(), front to
@@ -63,7 +77,7 @@ class ImplicationNetwork {
   void prefetch_premises(RuleId first, RuleId last) const {
     for (RuleId rule = first; rule != last; ++rule)
       for (const NodeId premise : rules_[rule].premises)
-        if (premise + 1 < nodes_.size()) {
+        if (std::size_t{premise} + 1 < nodes_.size()) {
           fetch_ahead(&nodes_[premise]);
           fetch_ahead(&nodes_[premise + 1]);  // where its rules end
         }
@@ -118,14 +132,12 @@ class ImplicationNetwork {
   }
 
  private:
-  // An applied fact of voq, as the compilation notes it.
-  struct Placed {
-    NodeId node;  // its conclusion
-    const VoqRecord* fact;
+  // The nodes an applied fact of voq names: its conclusion, and the nodes
+  // the rule's premises are evaluated as.
+  struct NamedNodes {
+    NodeId conclusion;
+    NodeId premises[2];
   };
-  // The applied facts of each kind, in table order, by their rows in
-  // implication_kinds().
-  using PlacedByKind = std::vector<std::vector<Placed>>;
 
   // What an evaluation reads of a node sits together, in 16 bytes: the
   // rules of node n are [nodes_[n].first_rule, nodes_[n + 1].first_rule).
@@ -137,21 +149,28 @@ class ImplicationNetwork {
     bool on_path = false;
   };
 
-  // Made at the compilation for every text interned so far and one more,
-  // and for later texts, which conclude nothing, as they come.
+  static constexpr NodeId no_node = ~NodeId{0};
+
+  // Made at the compilation for every node numbered then and one more, and
+  // for later nodes, which conclude nothing, as they come.
   Node& node_data(NodeId node) {
-    if (node + 1 >= nodes_.size())
-      nodes_.resize(std::max<std::size_t>(text_count(), node + 2),
-                    Node{.first_rule = static_cast<RuleId>(rules_.size())});
+    if (std::size_t{node} + 1 >= nodes_.size())
+      nodes_.resize(std::size_t{node} + 2, Node{.first_rule = static_cast<RuleId>(rules_.size())});
     return nodes_[node];
   }
+  NodeId number(Text text);
   void compile();
-  PlacedByKind placed_facts(std::size_t& nodes) const;
-  void place_rules(const PlacedByKind& placed, std::size_t nodes);
+  template <class NodeOf>
+  static NamedNodes named_nodes(const VoqRecord& fact, const ImplicationKind& kind, NodeOf node_of);
+  std::vector<RuleId> number_nodes();
+  void place_rules(std::vector<RuleId>& next);
+  void order_by_kind(NodeId node);
   void note_terminals_and_answers();
   const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
 
   const KnowledgeBase& kb_;
+  std::vector<NodeId> node_numbers_;  // by text id; no_node for a text without one
+  std::vector<Text> node_texts_;      // by node
   std::vector<Node> nodes_;
   bool compiled_ = false;
   const std::span<const ImplicationKind> kinds_ = implication_kinds();

@@ -95,6 +95,22 @@ TEST_F(GoalEvaluation, CombinesContributionsInGroupOrderNotTableOrder) {
   EXPECT_EQ(questions(), (std::vector<std::string>{"p", "q", "r", "t", "u"}));
 }
 
+// Kinds interleaved in the table: each kind's implications keep table order.
+TEST_F(GoalEvaluation, AppliesEachGroupInTableOrderWhenTheGroupsInterleave) {
+  for (const char* text : {"p1", "p2", "p3", "q", "r", "t", "u"}) terminal(text);
+  either("goal", "t", "u", 0.5);
+  simple("goal", "p1", 0.5);
+  both("goal", "q", "r", 0.5);
+  simple("goal", "p2", 0.5);
+  either("other", "p1", "u", 0.5);
+  simple("goal", "p3", 0.5);
+  evaluate("goal", "y\ny\ny\ny\ny\ny\ny\n");
+  EXPECT_EQ(questions(), (std::vector<std::string>{"p1", "p2", "p3", "q", "r", "t", "u"}));
+  EXPECT_EQ(summary(),
+            (std::vector<std::string>{"goal <- p1: 0.500", "goal <- p2: 0.500", "goal <- p3: 0.500",
+                                      "goal <- q r: 0.500", "goal <- t u: 0.500"}));
+}
+
 TEST_F(GoalEvaluation, AsksATerminalNodeOnceAndReevaluatesEverythingElse) {
   terminal("fever");
   simple("flu", "infection", 0.8);
