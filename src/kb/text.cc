@@ -138,12 +138,6 @@ class Shard {
     return Text::with_id(id);
   }
 
-  void reserve(std::size_t more) {
-    std::size_t size = slots_.size();
-    while (2 * (indexed_ + more) > size) size *= 2;
-    if (size != slots_.size()) grow_index(size);
-  }
-
  private:
   static constexpr std::size_t first_slots = 256;
 
@@ -215,13 +209,6 @@ class TextStore {
 
   Text::Id count() const { return ids_.count(); }
 
-  void reserve(std::size_t more) {
-    for (Shard& shard : shards_) {
-      const std::lock_guard lock(shard.mutex);
-      shard.reserve(more / shard_count + more / (4 * shard_count) + 16);
-    }
-  }
-
  private:
   struct Lookup {
     std::uint32_t index;  // in the batch
@@ -291,10 +278,6 @@ Text TextInterner::operator()(std::string_view text) {
 
 void TextInterner::operator()(std::span<const std::string_view> texts, Text* ids) {
   store().intern_all(texts, ids);
-}
-
-void TextInterner::reserve(std::size_t more) {
-  store().reserve(more);
 }
 
 std::ostream& operator<<(std::ostream& out, Text text) {

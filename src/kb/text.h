@@ -118,9 +118,6 @@ class TextInterner {
   // would: a repeat gets the id of the first. New texts get the next free ids,
   // in an order of the store's choosing.
   void operator()(std::span<const std::string_view> texts, Text* ids);
-  // Makes room for that many more texts at once, so that interning them
-  // seldom grows the store's index on the way.
-  void reserve(std::size_t more);
 };
 
 // The number of texts interned so far; every Text's id is below it.
