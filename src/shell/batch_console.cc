@@ -2,10 +2,13 @@
 #include "shell/batch_console.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <future>
 #include <sstream>
 
 #include "kb/fetch_ahead.h"
+#include "shell/work_beside.h"
 #include "text/cp437.h"
 #include "text/text_encoding.h"
 
@@ -190,23 +193,19 @@ UnaskedSubjects unasked_subjects(const AnswersFile& answers, const BatchConsole&
   return unasked;
 }
 
-void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
-                            std::string_view prefix, std::string_view file_name) {
-  std::string line_start(prefix);
-  line_start += "warning: ";
-  append_cp437_as_utf8(line_start, file_name);
-  line_start += ", line ";
-  constexpr std::size_t piece = std::size_t{1} << 16;
-  std::string text;
-  text.reserve(2 * piece);
+namespace {
+
+// The warnings of unasked[first, last), one a line, after text.
+void append_warnings(std::string& text, const UnaskedSubjects& unasked, std::size_t first,
+                     std::size_t last, std::string_view line_start) {
   // The subjects' texts and answers lie far apart in memory.
   constexpr std::size_t entries_ahead = 16, characters_ahead = 8;
-  for (std::size_t index = 0; index < unasked.size(); ++index) {
-    if (index + entries_ahead < unasked.size()) {
+  for (std::size_t index = first; index < last; ++index) {
+    if (index + entries_ahead < last) {
       fetch_entry_ahead(unasked[index + entries_ahead]->first.text);
       fetch_ahead(unasked[index + entries_ahead]->second.data());
     }
-    if (index + characters_ahead < unasked.size())
+    if (index + characters_ahead < last)
       fetch_characters_ahead(unasked[index + characters_ahead]->first.text);
     const SubjectEntry* entry = unasked[index];
     text += line_start;
@@ -215,11 +214,41 @@ void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
     if (entry->first.variable) text += '$';
     append_cp437_as_utf8(text, entry->first.text);
     text += '\n';
-    if (text.size() < piece) continue;
-    out << text;
-    text.clear();
   }
-  out << text;
+}
+
+}  // namespace
+
+// A large file's warnings are written a few parts at a time, the parts
+// after the first each on a thread of its own, and go out in order.
+void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
+                            std::string_view prefix, std::string_view file_name) {
+  std::string line_start(prefix);
+  line_start += "warning: ";
+  append_cp437_as_utf8(line_start, file_name);
+  line_start += ", line ";
+  constexpr std::size_t part_size = std::size_t{1} << 13, parts_at_once = 4;
+  std::array<std::string, parts_at_once> parts;
+  for (std::size_t first = 0; first < unasked.size(); first += part_size * parts_at_once) {
+    std::array<std::future<void>, parts_at_once> written;
+    for (std::size_t part = 1; part < parts_at_once; ++part) {
+      const std::size_t from = std::min(first + part * part_size, unasked.size());
+      const std::size_t to = std::min(from + part_size, unasked.size());
+      if (from == to) break;
+      written[part] = start_beside([&, part, from, to] {
+        parts[part].clear();
+        append_warnings(parts[part], unasked, from, to, line_start);
+      });
+    }
+    parts[0].clear();
+    append_warnings(parts[0], unasked, first, std::min(first + part_size, unasked.size()),
+                    line_start);
+    out << parts[0];
+    for (std::size_t part = 1; part < parts_at_once && written[part].valid(); ++part) {
+      written[part].get();
+      out << parts[part];
+    }
+  }
 }
 
 std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,

@@ -17,7 +17,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
-#include <system_error>
 #include <vector>
 
 #include "files/files.h"
@@ -32,6 +31,7 @@
 #include "shell/explanation_text.h"
 #include "shell/file_commands.h"
 #include "shell/file_error.h"
+#include "shell/work_beside.h"
 #include "text/cp437.h"
 #include "text/number_text.h"
 #include "text/text_encoding.h"
@@ -171,13 +171,7 @@ InputsReading load_while_reading_inputs(const ConsultOptions& options, std::istr
                                         Outcome& outcome) {
   if (const auto problem = rule_file_problem(options.rules_file))
     return {std::nullopt, utf8_to_cp437(*problem)};
-  const auto read = [&] { return read_inputs(options, in); };
-  std::future<InputsReading> reading;
-  try {
-    reading = std::async(std::launch::async, read);
-  } catch (const std::system_error&) {
-    reading = std::async(std::launch::deferred, read);
-  }
+  std::future<InputsReading> reading = start_beside([&] { return read_inputs(options, in); });
   const LoadResult load = load_tables(*outcome.kb, options.rules_file);
   InputsReading inputs = reading.get();
   if (inputs.inputs && load.end == LoadEnd::stopped) {

@@ -157,5 +157,24 @@ TEST(UnaskedWarnings, NameTheUnaskedSubjectsByFirstLineInUtf8) {
             "voq: warning: f\u00e9, line 9: no question asked about late\n");
 }
 
+// Enough subjects that the warnings are written in several parts at once:
+// they still come in line order, each once.
+TEST(UnaskedWarnings, AManyPartedListComesOutWholeInLineOrder) {
+  AnswersFile answers;
+  constexpr int subjects = 70'000;
+  for (int line = 1; line <= subjects; ++line)
+    answers.answers[{false, "s" + std::to_string(line)}].push_back({"y", line});
+  std::istringstream typed;
+  std::ostringstream dialogue;
+  BatchConsole console{answers, typed, dialogue};
+  for (int line = 7; line <= subjects; line += 7) ask(console, "s" + std::to_string(line));
+  std::string expected;
+  for (int line = 1; line <= subjects; ++line)
+    if (line % 7 != 0)
+      expected += "w: warning: f, line " + std::to_string(line) + ": no question asked about s" +
+                  std::to_string(line) + "\n";
+  EXPECT_EQ(unasked_warnings(answers, console, "w: ", "f"), expected);
+}
+
 }  // namespace
 }  // namespace voq
