@@ -9,19 +9,19 @@ namespace voq {
 static_assert(sizeof(AnswerCursor) == 32, "two slots a cache line");
 
 AnswerCursor::AnswerCursor(const SubjectAnswers::value_type& entry, std::uint32_t place)
-    : answers_(entry.second.data()),
+    : answers_(&entry.second),
       text_(entry.first.text),
       entry_(place),
       count_(static_cast<std::uint32_t>(entry.second.size())),
       variable_(entry.first.variable) {
-  const std::string& first = entry.second.front().answer;
+  const std::string_view first = entry.second.front().answer;
   first_size_ = static_cast<std::uint8_t>(std::min(first.size(), held_size + 1));
   if (first.size() <= held_size) first.copy(first_.data(), first.size());
 }
 
 std::string_view AnswerCursor::answer(std::uint32_t index) const {
   if (index == 0 && first_size_ <= held_size) return {first_.data(), first_size_};
-  return answers_[index].answer;
+  return (*answers_)[index].answer;
 }
 
 std::optional<std::string_view> AnswerCursor::next_answer() {

@@ -31,7 +31,7 @@ class AnswerCursor {
   // while the cursors and the answers do; empty when every answer has been
   // taken.
   std::optional<std::string_view> next_answer();
-  const PreparedAnswer& last_answer() const { return answers_[count_ - 1]; }
+  const PreparedAnswer& last_answer() const { return (*answers_)[count_ - 1]; }
 
  private:
   std::string_view answer(std::uint32_t index) const;
@@ -40,7 +40,7 @@ class AnswerCursor {
   // asking, mostly the only one, reads nothing beyond the slot.
   static constexpr std::size_t held_size = 6;
 
-  const PreparedAnswer* answers_ = nullptr;
+  const AnswerList* answers_ = nullptr;
   Text text_;
   std::uint32_t entry_ = 0;  // the subject's place among the file's subjects
   std::uint32_t count_ = 0;  // of its answers

@@ -66,11 +66,21 @@ std::vector<std::string_view> subject_texts(const std::vector<TabLine>& lines,
   return texts;
 }
 
-// The lines' subject texts, interned in one batch: an answers file names
-// every condition of a large rule set.
-std::vector<Text> subject_ids(const std::vector<TabLine>& lines) {
-  std::deque<std::string> storage;
-  const std::vector<std::string_view> texts = subject_texts(lines, storage);
+// The answers of the lines, escapes undone, in the same way.
+std::vector<std::string_view> answer_texts(const std::vector<TabLine>& lines,
+                                           std::deque<std::string>& storage) {
+  std::vector<std::string_view> texts;
+  texts.reserve(lines.size());
+  for (const TabLine& line : lines)
+    texts.push_back(line.value.find('\\') == std::string_view::npos
+                        ? line.value
+                        : std::string_view(storage.emplace_back(unescaped(line.value))));
+  return texts;
+}
+
+// The texts interned in one batch: an answers file names every condition of
+// a large rule set.
+std::vector<Text> interned(const std::vector<std::string_view>& texts) {
   std::vector<Text> ids(texts.size());
   TextInterner intern;
   intern(texts, ids.data());
@@ -78,6 +88,16 @@ std::vector<Text> subject_ids(const std::vector<TabLine>& lines) {
 }
 
 }  // namespace
+
+void AnswerList::push_back(PreparedAnswer answer) {
+  if (size_ == 0) {
+    first_ = answer;
+  } else {
+    if (!rest_) rest_ = std::make_unique<std::vector<PreparedAnswer>>();
+    rest_->push_back(answer);
+  }
+  ++size_;
+}
 
 std::size_t SubjectAnswers::slot_of(const AnswerSubject& subject, std::size_t hash) const {
   const std::size_t mask = slots_.size() - 1;
@@ -106,8 +126,8 @@ void SubjectAnswers::reserve(std::size_t subjects) {
   grow_slots(subjects);
 }
 
-std::pair<SubjectAnswers::iterator, bool> SubjectAnswers::emplace(
-    AnswerSubject subject, std::vector<PreparedAnswer> answers) {
+std::pair<SubjectAnswers::iterator, bool> SubjectAnswers::emplace(AnswerSubject subject,
+                                                                  AnswerList answers) {
   grow_slots(entries_.size() + 1);
   const std::size_t hash = AnswerSubjectHash()(subject);
   Slot& slot = slots_[slot_of(subject, hash)];
@@ -117,7 +137,7 @@ std::pair<SubjectAnswers::iterator, bool> SubjectAnswers::emplace(
   return {entries_.end() - 1, true};
 }
 
-std::vector<PreparedAnswer>& SubjectAnswers::operator[](AnswerSubject subject) {
+AnswerList& SubjectAnswers::operator[](AnswerSubject subject) {
   return emplace(std::move(subject), {}).first->second;
 }
 
@@ -131,7 +151,7 @@ SubjectAnswers::const_iterator SubjectAnswers::find(const AnswerSubject& subject
   return index == no_entry ? entries_.end() : entries_.begin() + index;
 }
 
-const std::vector<PreparedAnswer>& SubjectAnswers::at(const AnswerSubject& subject) const {
+const AnswerList& SubjectAnswers::at(const AnswerSubject& subject) const {
   const auto found = find(subject);
   if (found == end()) throw std::out_of_range("no answers for the subject");
   return found->second;
@@ -162,14 +182,16 @@ AnswersReading read_answers(std::string_view text, std::string_view file_name) {
         return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
     }
     lines_before += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
-    const std::vector<Text> subjects = subject_ids(lines);
+    std::deque<std::string> storage;
+    const std::vector<Text> subjects = interned(subject_texts(lines, storage));
+    const std::vector<Text> values = interned(answer_texts(lines, storage));
     constexpr std::size_t slots_ahead = 16;
     for (std::size_t index = 0; index < lines.size(); ++index) {
       if (const std::size_t ahead = index + slots_ahead; ahead < lines.size())
         file.answers.fetch_slot_ahead({lines[ahead].text.starts_with('$'), subjects[ahead]});
       const TabLine& line = lines[index];
       file.answers[{line.text.starts_with('$'), subjects[index]}].push_back(
-          {unescaped(line.value), line.number});
+          {values[index], line.number});
     }
   }
   return {std::move(file), {}};

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +26,64 @@
 namespace voq {
 
 struct PreparedAnswer {
-  std::string answer;
+  Text answer;
   int line = 0;  // line of the file, from 1
+};
+
+// The answers of one subject in the order of their lines. A subject mostly
+// has one, which is held here; only more than one take room of their own.
+class AnswerList {
+ public:
+  AnswerList() = default;
+  AnswerList(std::initializer_list<PreparedAnswer> answers) {
+    for (const PreparedAnswer& answer : answers) push_back(answer);
+  }
+  AnswerList(const AnswerList& other) { *this = other; }
+  AnswerList& operator=(const AnswerList& other) {
+    if (this == &other) return *this;
+    first_ = other.first_;
+    size_ = other.size_;
+    rest_ = other.rest_ ? std::make_unique<std::vector<PreparedAnswer>>(*other.rest_) : nullptr;
+    return *this;
+  }
+  AnswerList(AnswerList&&) noexcept = default;
+  AnswerList& operator=(AnswerList&&) noexcept = default;
+
+  class const_iterator {
+   public:
+    using value_type = PreparedAnswer;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    const_iterator(const AnswerList* list, std::size_t index) : list_(list), index_(index) {}
+    const PreparedAnswer& operator*() const { return (*list_)[index_]; }
+    const PreparedAnswer* operator->() const { return &(*list_)[index_]; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator++(int) { return {list_, index_++}; }
+    bool operator==(const const_iterator&) const = default;
+
+   private:
+    const AnswerList* list_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+  const PreparedAnswer& front() const { return first_; }
+  const PreparedAnswer& back() const { return (*this)[size_ - 1]; }
+  const PreparedAnswer& operator[](std::size_t index) const {
+    return index == 0 ? first_ : (*rest_)[index - 1];
+  }
+  void push_back(PreparedAnswer answer);
+
+ private:
+  PreparedAnswer first_;
+  std::uint32_t size_ = 0;
+  std::unique_ptr<std::vector<PreparedAnswer>> rest_;  // after the first
 };
 
 // What an answer answers: a condition's text, or a formula variable's name.
@@ -59,18 +117,18 @@ AnswerSubject subject_named(std::string_view console_subject);
 // added.
 class SubjectAnswers {
  public:
-  using value_type = std::pair<const AnswerSubject, std::vector<PreparedAnswer>>;
+  using value_type = std::pair<const AnswerSubject, AnswerList>;
   using iterator = std::vector<value_type>::iterator;
   using const_iterator = std::vector<value_type>::const_iterator;
 
   // The subject's answers, added empty when the subject has none.
-  std::vector<PreparedAnswer>& operator[](AnswerSubject subject);
+  AnswerList& operator[](AnswerSubject subject);
   // Adds the subject unless it is there already, as a map does.
-  std::pair<iterator, bool> emplace(AnswerSubject subject, std::vector<PreparedAnswer> answers);
+  std::pair<iterator, bool> emplace(AnswerSubject subject, AnswerList answers);
   iterator find(const AnswerSubject& subject);
   const_iterator find(const AnswerSubject& subject) const;
   // The subject's answers; throws std::out_of_range when it has none.
-  const std::vector<PreparedAnswer>& at(const AnswerSubject& subject) const;
+  const AnswerList& at(const AnswerSubject& subject) const;
   void reserve(std::size_t subjects);
   // Asks for the memory that looking the subject up reads first, ahead of
   // the look-up: a large file's subjects fall all over the table.

@@ -203,7 +203,7 @@ void append_warnings(std::string& text, const UnaskedSubjects& unasked, std::siz
   for (std::size_t index = first; index < last; ++index) {
     if (index + entries_ahead < last) {
       fetch_entry_ahead(unasked[index + entries_ahead]->first.text);
-      fetch_ahead(unasked[index + entries_ahead]->second.data());
+      fetch_ahead(unasked[index + entries_ahead]);
     }
     if (index + characters_ahead < last)
       fetch_characters_ahead(unasked[index + characters_ahead]->first.text);

@@ -60,7 +60,7 @@ std::optional<std::string> state_fault(const Replay& replay, const AnswersFile& 
   }
   if (replay.answers_used.size() == answers.answers.size()) return std::nullopt;
   // In the order of the subjects, so that the same state always names the same fault.
-  std::vector<const std::pair<const AnswerSubject, std::vector<PreparedAnswer>>*> by_subject;
+  std::vector<const SubjectAnswers::value_type*> by_subject;
   for (const auto& entry : answers.answers) by_subject.push_back(&entry);
   std::sort(by_subject.begin(), by_subject.end(),
             [](const auto* left, const auto* right) { return left->first < right->first; });

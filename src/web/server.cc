@@ -203,8 +203,7 @@ Reply Site::answered(KnowledgeBase& kb, const ConsultRequest& request, const Rep
   std::string refusal = "The answer \"" + *request.answer + "\" is refused by the question.";
   if (answer) {
     AnswersFile extended = request.answers;
-    extended.answers.emplace(subject_named(subject),
-                             std::vector<PreparedAnswer>{PreparedAnswer{*answer, 0}});
+    extended.answers.emplace(subject_named(subject), AnswerList{PreparedAnswer{*answer, 0}});
     const Replay after = replay(kb, extended, 0);
     const auto fault = state_fault(after, extended);
     if (!fault) return page_of(kb, after, 0, {});

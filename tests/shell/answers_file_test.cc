@@ -107,5 +107,26 @@ TEST(AnswersFile, TableFindsEverySubjectInTheOrderAdded) {
   EXPECT_THROW(table.at({false, "t"}), std::out_of_range);
 }
 
+// One answer is held in the list itself, more beside it: a copy takes them
+// all and stays as it was when the list grows on.
+TEST(AnswersFile, AnAnswerListCopiesEveryAnswerWhateverItsLength) {
+  const auto lines = [](const AnswerList& list) {
+    std::vector<int> numbers;
+    for (const PreparedAnswer& answer : list) numbers.push_back(answer.line);
+    return numbers;
+  };
+  AnswerList list;
+  for (int line = 1; line <= 3; ++line) {
+    list.push_back({"y", line});
+    AnswerList copy = list;
+    list.push_back({"n", 10 * line});
+    EXPECT_EQ(lines(copy).size(), static_cast<std::size_t>(2 * line - 1));
+    EXPECT_EQ(copy.back().line, line);
+    copy = list;
+    EXPECT_EQ(lines(copy), lines(list));
+    EXPECT_EQ(copy.back().answer, "n");
+  }
+}
+
 }  // namespace
 }  // namespace voq
