@@ -43,43 +43,51 @@ void varvalue_key(const VarValue& fact, std::string& key) {
   key = ids_key({fact.variable});
 }
 
-// The record's fields as bytes: the seven text ids, then the certainty.
-constexpr std::size_t record_bytes = 7 * sizeof(Text::Id) + sizeof(double);
+// The record's fields as bytes: the seven text ids, each seven bits to a
+// byte from the low end with the high bit set on all but its last byte,
+// then the certainty as it is held. Most ids take one to three bytes, and
+// equal records have equal bytes.
+constexpr std::size_t most_id_bytes = (32 + 6) / 7;
+constexpr std::size_t most_record_bytes = 7 * most_id_bytes + sizeof(double);
 
-std::array<char, record_bytes> bytes_of(const VoqRecord& record) {
-  std::array<char, record_bytes> bytes;
-  char* at = bytes.data();
+struct RecordBytes {
+  std::array<char, most_record_bytes> bytes;
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+
+RecordBytes bytes_of(const VoqRecord& record) {
+  RecordBytes bytes;
+  char* at = bytes.bytes.data();
   for (const Text text : {record.kind, record.reversibility, record.conclusion, record.polarity1,
                           record.premise1, record.polarity2, record.premise2}) {
-    const Text::Id id = text.id();
-    at = std::copy_n(reinterpret_cast<const char*>(&id), sizeof id, at);
+    Text::Id id = text.id();
+    for (; id >= 0x80; id >>= 7) *at++ = static_cast<char>(0x80 | (id & 0x7F));
+    *at++ = static_cast<char>(id);
   }
   std::memcpy(at, &record.certainty, sizeof record.certainty);
+  bytes.size = static_cast<std::size_t>(at - bytes.bytes.data()) + sizeof record.certainty;
   return bytes;
-}
-
-std::string_view view_of(const std::array<char, record_bytes>& bytes) {
-  return {bytes.data(), bytes.size()};
 }
 
 }  // namespace
 
 InternedRecord::InternedRecord(const VoqRecord& record) {
-  if (!(record == VoqRecord())) bytes_ = Text(view_of(bytes_of(record)));
+  if (!(record == VoqRecord())) bytes_ = Text(bytes_of(record).view());
 }
 
 InternedRecord::InternedRecord(const VoqRecord& record, TextInterner& intern) {
-  if (!(record == VoqRecord())) bytes_ = intern(view_of(bytes_of(record)));
+  if (!(record == VoqRecord())) bytes_ = intern(bytes_of(record).view());
 }
 
 // The store cuts the texts into batches of its own.
 void InternedRecord::intern_all(std::span<const VoqRecord> records, InternedRecord* interned,
                                 TextInterner& intern) {
-  std::vector<std::array<char, record_bytes>> bytes(records.size());
+  std::vector<RecordBytes> bytes(records.size());
   std::vector<std::string_view> views(records.size());
   for (std::size_t index = 0; index < records.size(); ++index) {
     bytes[index] = bytes_of(records[index]);
-    views[index] = view_of(bytes[index]);
+    views[index] = bytes[index].view();
   }
   std::vector<Text> ids(records.size());
   intern(views, ids.data());
@@ -93,10 +101,13 @@ VoqRecord InternedRecord::record() const {
   const char* at = bytes_.data();
   for (Text* text : {&record.kind, &record.reversibility, &record.conclusion, &record.polarity1,
                      &record.premise1, &record.polarity2, &record.premise2}) {
-    Text::Id id;
-    std::memcpy(&id, at, sizeof id);
+    Text::Id id = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*at++);
+      id |= static_cast<Text::Id>(byte & 0x7F) << shift;
+      if (byte < 0x80) break;
+    }
     *text = Text::with_id(id);
-    at += sizeof id;
   }
   std::memcpy(&record.certainty, at, sizeof record.certainty);
   return record;

@@ -29,6 +29,23 @@ std::vector<std::string> premises(const FactTable<VoqRecord>::Walk& walk) {
 
 using Texts = std::vector<std::string>;
 
+// A record's ids take one to five bytes each when interned; every length
+// reads back, and records differing in one id stay apart.
+TEST(InternedRecords, GiveBackTheRecordWhateverTheSizesOfItsIds) {
+  const Text::Id ids[] = {
+      0,        1,           127, 128, 16383, 16384, (1u << 21) - 1, 1u << 21, (1u << 28) - 1,
+      1u << 28, ~Text::Id{0}};
+  std::vector<InternedRecord> interned;
+  for (const Text::Id id : ids) {
+    const Text text = Text::with_id(id);
+    const VoqRecord record{"s", "r", text, "pos", Text::with_id(id ^ 1), "dummy", text, -0.25};
+    interned.push_back(record);
+    EXPECT_EQ(interned.back().record(), record) << id;
+  }
+  for (std::size_t index = 1; index < interned.size(); ++index)
+    EXPECT_FALSE(interned[index] == interned[index - 1]) << ids[index];
+}
+
 TEST(KnowledgeBase, FindsRulesByKindAndConclusionInTableOrder) {
   KnowledgeBase kb;
   kb.voq.add_end(rule("s", "flu", "fever"));
