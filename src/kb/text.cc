@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <span>
@@ -240,16 +241,36 @@ class TextStore {
     std::copy_n(starts.begin(), shard_count, next.begin());
     for (std::size_t at = 0; at < looked_up; ++at)
       sorted[next[shard_of(hashed[at].hash)]++] = hashed[at];
-    for (std::size_t shard = 0; shard < shard_count; ++shard) {
-      if (starts[shard] == starts[shard + 1]) continue;
-      intern_in(shards_[shard], texts, ids,
-                std::span(sorted.data() + starts[shard], sorted.data() + starts[shard + 1]));
+    // A shard another thread holds is come back to after the others, and
+    // waited for only at the last: a thread that waits for a lock sleeps,
+    // and is woken at a cost far above interning its share of a batch.
+    std::array<std::uint8_t, shard_count> held;
+    std::size_t left = 0;
+    for (std::size_t shard = 0; shard < shard_count; ++shard)
+      if (starts[shard] != starts[shard + 1]) held[left++] = static_cast<std::uint8_t>(shard);
+    for (int round = 0; left > 0; ++round) {
+      std::size_t still_held = 0;
+      for (std::size_t index = 0; index < left; ++index) {
+        const std::size_t shard = held[index];
+        std::unique_lock lock(shards_[shard].mutex, std::defer_lock);
+        if (round == tries_before_waiting) {
+          lock.lock();
+        } else if (!lock.try_lock()) {
+          held[still_held++] = held[index];
+          continue;
+        }
+        intern_in(shards_[shard], texts, ids,
+                  std::span(sorted.data() + starts[shard], sorted.data() + starts[shard + 1]));
+      }
+      left = still_held;
     }
   }
 
+  static constexpr int tries_before_waiting = 3;
+
+  // Under the shard's lock.
   void intern_in(Shard& shard, std::span<const std::string_view> texts, Text* ids,
                  std::span<const Lookup> lookups) {
-    const std::lock_guard lock(shard.mutex);
     for (const Lookup& lookup : lookups) shard.fetch_slot(lookup.hash);
     for (const Lookup& lookup : lookups) shard.fetch_entry(lookup.hash);
     for (const Lookup& lookup : lookups) shard.fetch_characters(lookup.hash);
