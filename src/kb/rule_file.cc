@@ -739,7 +739,7 @@ class BatchReaders {
   }
 
  private:
-  static constexpr unsigned most_threads = 6;
+  static constexpr unsigned most_threads = 8;
 
   struct Given {
     Batch* batch;
