@@ -83,7 +83,8 @@ void run_consultation(KnowledgeBase& kb, Console& console) {
 namespace {
 
 // What the evaluation of a hypothesis will read first is fetched ahead a
-// stage at a time, two hypotheses apart, from six places ahead; its
+// stage at a time: where its node is found eight places ahead, then the
+// node's data and on, two hypotheses apart, from six places ahead; its
 // questions' prepared answers one place ahead. The waits for memory then
 // overlap the evaluation of the hypotheses before: the hypotheses of a large
 // rule set lead all over its network, and their questions all over the
@@ -96,6 +97,7 @@ class HypothesesAhead {
   }
   // Before the evaluation of the hypothesis of that place in the table.
   void fetch(const ImplicationNetwork& network, NodeEvaluator& evaluator, std::size_t place) const {
+    if (place + 8 < hypotheses_.size()) network.prefetch_node_of(hypotheses_[place + 8]);
     for (int stage = 0; stage < 3; ++stage)
       if (const std::size_t ahead = place + 6 - 2 * stage; ahead < hypotheses_.size())
         network.prefetch(network.known_node_of(hypotheses_[ahead]), stage);

@@ -120,19 +120,26 @@ ImplicationNetwork::NamedNodes ImplicationNetwork::named_nodes(const VoqRecord& 
   return {conclusion, {first, second}};
 }
 
+// The texts' places in node_numbers_ lie all over it.
+void ImplicationNetwork::fetch_numbers(const VoqRecord& fact) const {
+  for (const Text text : {fact.conclusion, fact.premise1, fact.premise2}) prefetch_node_of(text);
+}
+
 // Numbers the nodes as the facts name them, and makes nodes_ with each
 // node's first rule; gives the same firsts, which place_rules moves on.
 std::vector<ImplicationNetwork::RuleId> ImplicationNetwork::number_nodes() {
   std::vector<RuleId> counts;
   counts.reserve(text_count() + 1);
   const auto number_text = [this](Text text) { return number(text); };
-  kb_.voq.each_in_place([&](const VoqRecord& fact) {
-    if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
-      const NodeId conclusion = named_nodes(fact, *kind, number_text).conclusion;
-      counts.resize(node_texts_.size(), 0);
-      ++counts[conclusion];
-    }
-  });
+  kb_.voq.each_in_place(
+      [&](const VoqRecord& fact) {
+        if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
+          const NodeId conclusion = named_nodes(fact, *kind, number_text).conclusion;
+          counts.resize(node_texts_.size(), 0);
+          ++counts[conclusion];
+        }
+      },
+      [this](const VoqRecord& fact) { fetch_numbers(fact); });
   counts.resize(node_texts_.size() + 1, 0);
   nodes_.resize(counts.size());
   RuleId first = 0;
@@ -149,17 +156,19 @@ void ImplicationNetwork::place_rules(std::vector<RuleId>& next) {
   rule_kinds_.resize(rules_.size());
   std::vector<NodeId> mixed;  // nodes with a rule placed after one of a later kind
   const auto numbered = [this](Text text) { return node_numbers_[text.id()]; };
-  kb_.voq.each_in_place([&](const VoqRecord& fact) {
-    if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
-      const NamedNodes nodes = named_nodes(fact, *kind, numbered);
-      const RuleId at = next[nodes.conclusion]++;
-      const auto row = static_cast<std::uint8_t>(kind - kinds_.data());
-      if (at != nodes_[nodes.conclusion].first_rule && rule_kinds_[at - 1] > row)
-        mixed.push_back(nodes.conclusion);
-      rules_[at] = {chain_record(fact, *kind), {nodes.premises[0], nodes.premises[1]}};
-      rule_kinds_[at] = row;
-    }
-  });
+  kb_.voq.each_in_place(
+      [&](const VoqRecord& fact) {
+        if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
+          const NamedNodes nodes = named_nodes(fact, *kind, numbered);
+          const RuleId at = next[nodes.conclusion]++;
+          const auto row = static_cast<std::uint8_t>(kind - kinds_.data());
+          if (at != nodes_[nodes.conclusion].first_rule && rule_kinds_[at - 1] > row)
+            mixed.push_back(nodes.conclusion);
+          rules_[at] = {chain_record(fact, *kind), {nodes.premises[0], nodes.premises[1]}};
+          rule_kinds_[at] = row;
+        }
+      },
+      [this](const VoqRecord& fact) { fetch_numbers(fact); });
   std::sort(mixed.begin(), mixed.end());
   mixed.erase(std::unique(mixed.begin(), mixed.end()), mixed.end());
   for (const NodeId node : mixed) order_by_kind(node);
@@ -179,8 +188,9 @@ void ImplicationNetwork::order_by_kind(NodeId node) {
 // Only a terminal node's answer is ever read, so evidence of a text that
 // has no node by then is passed over.
 void ImplicationNetwork::note_terminals_and_answers() {
-  for (const TerminalNode& terminal : kb_.terminal_node.each())
-    node_data(number(terminal.text)).terminal = true;
+  kb_.terminal_node.each_in_place(
+      [this](const TerminalNode& terminal) { node_data(number(terminal.text)).terminal = true; },
+      [this](const TerminalNode& terminal) { prefetch_node_of(terminal.text); });
   // Front to end is newest first: the first fact of a condition is its answer.
   for (const Evidence& answer : kb_.evidence.each())
     if (const NodeId node = known_node_of(answer.condition); node != no_node)

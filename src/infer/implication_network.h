@@ -58,6 +58,11 @@ class ImplicationNetwork {
   NodeId known_node_of(Text text) const {
     return text.id() < node_numbers_.size() ? node_numbers_[text.id()] : no_node;
   }
+  // Asks the processor to fetch where node_of and known_node_of look the
+  // text up: a rule set's texts lie all over that table.
+  void prefetch_node_of(Text text) const {
+    if (text.id() < node_numbers_.size()) fetch_ahead(&node_numbers_[text.id()]);
+  }
   Text node_text(NodeId node) const { return node_texts_[node]; }
   std::string_view text_of(NodeId node) const { return node_text(node).view(); }
 
@@ -162,6 +167,7 @@ class ImplicationNetwork {
   void compile();
   template <class NodeOf>
   static NamedNodes named_nodes(const VoqRecord& fact, const ImplicationKind& kind, NodeOf node_of);
+  void fetch_numbers(const VoqRecord& fact) const;
   std::vector<RuleId> number_nodes();
   void place_rules(std::vector<RuleId>& next);
   void order_by_kind(NodeId node);

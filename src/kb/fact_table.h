@@ -269,10 +269,19 @@ class FactTable {
   // which it does not leave until it is removed. visit changes no table.
   template <class Visit>
   void each_in_place(Visit&& visit) const {
-    constexpr long long ahead = 16;  // slots fetched ahead of the one visited
+    each_in_place(std::forward<Visit>(visit), [](const Fact&) {});
+  }
+  // The same, with fetch called first on the fact some places further on,
+  // whose slot is in the cache by then, so that it can ask the processor for
+  // what the visit of that fact will read. That fact may be one removed.
+  template <class Visit, class Fetch>
+  void each_in_place(Visit&& visit, Fetch&& fetch) const {
+    constexpr long long ahead = 16;      // slots fetched ahead of the one visited
+    constexpr long long fact_ahead = 8;  // the fact given to fetch
     for (long long position = live_from(first_live_); position < end();
          position = live_from(position + 1)) {
       if (position + ahead < end()) fetch_ahead(&slot(position + ahead));
+      if (position + fact_ahead < end()) fetch(slot(position + fact_ahead).fact);
       visit(slot(position).fact);
     }
   }
