@@ -174,15 +174,33 @@ void ImplicationNetwork::place_rules(std::vector<RuleId>& next) {
   for (const NodeId node : mixed) order_by_kind(node);
 }
 
+// Most nodes have a few rules, which are put in order where they are, one
+// at a time; a node with many goes through a sort. Both keep table order
+// within a kind.
 void ImplicationNetwork::order_by_kind(NodeId node) {
+  constexpr RuleId most_put_one_at_a_time = 16;
   const RuleId first = nodes_[node].first_rule, last = nodes_[node + 1].first_rule;
-  std::vector<std::pair<std::uint8_t, Rule>> rules;
-  for (RuleId rule = first; rule != last; ++rule)
-    rules.push_back({rule_kinds_[rule], rules_[rule]});
-  std::stable_sort(rules.begin(), rules.end(),
-                   [](const auto& left, const auto& right) { return left.first < right.first; });
-  for (RuleId rule = first; rule != last; ++rule)
-    std::tie(rule_kinds_[rule], rules_[rule]) = rules[rule - first];
+  if (last - first > most_put_one_at_a_time) {
+    std::vector<std::pair<std::uint8_t, Rule>> rules;
+    for (RuleId rule = first; rule != last; ++rule)
+      rules.push_back({rule_kinds_[rule], rules_[rule]});
+    std::stable_sort(rules.begin(), rules.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    for (RuleId rule = first; rule != last; ++rule)
+      std::tie(rule_kinds_[rule], rules_[rule]) = rules[rule - first];
+    return;
+  }
+  for (RuleId next = first + 1; next < last; ++next) {
+    const std::uint8_t kind = rule_kinds_[next];
+    const Rule rule = rules_[next];
+    RuleId at = next;
+    for (; at > first && rule_kinds_[at - 1] > kind; --at) {
+      rule_kinds_[at] = rule_kinds_[at - 1];
+      rules_[at] = rules_[at - 1];
+    }
+    rule_kinds_[at] = kind;
+    rules_[at] = rule;
+  }
 }
 
 // Only a terminal node's answer is ever read, so evidence of a text that

@@ -111,6 +111,26 @@ TEST_F(GoalEvaluation, AppliesEachGroupInTableOrderWhenTheGroupsInterleave) {
                                       "goal <- q r: 0.500", "goal <- t u: 0.500"}));
 }
 
+// The same for a node with many rules, AND and simple ones taking turns.
+TEST_F(GoalEvaluation, AppliesEachGroupInTableOrderForANodeWithManyRules) {
+  std::vector<std::string> simple_premises, and_premises;
+  for (int pair = 0; pair < 20; ++pair) {
+    const std::string a = "a" + std::to_string(pair), b = "b" + std::to_string(pair),
+                      s = "s" + std::to_string(pair);
+    for (const std::string& text : {a, b, s}) terminal(text);
+    both("goal", a, b, 0.5);
+    simple("goal", s, 0.5);
+    simple_premises.push_back(s);
+    and_premises.insert(and_premises.end(), {a, b});
+  }
+  std::string keys;
+  for (int answer = 0; answer < 60; ++answer) keys += "y\n";
+  evaluate("goal", keys);
+  std::vector<std::string> expected = simple_premises;
+  expected.insert(expected.end(), and_premises.begin(), and_premises.end());
+  EXPECT_EQ(questions(), expected);
+}
+
 TEST_F(GoalEvaluation, AsksATerminalNodeOnceAndReevaluatesEverythingElse) {
   terminal("fever");
   simple("flu", "infection", 0.8);
