@@ -6,11 +6,10 @@
 // that the nodes a rule set chains together lie together in its arrays
 // however the texts were interned; terminal nodes voq does not name come
 // after, and any other text gets a number when it is first asked about. The
-// network is compiled in
-// a few passes over voq, terminal_node and evidence when it is first asked
-// about a node, so a consultation without hypotheses costs nothing here; the
-// records infer_summary takes are interned on a thread of their own from then
-// on.
+// network is compiled in a few passes over voq, terminal_node and evidence
+// when it is first asked about a node, so a consultation without hypotheses
+// costs nothing here; the records infer_summary takes are interned on
+// threads of their own from then on.
 #pragma once
 #include <cstdint>
 #include <deque>

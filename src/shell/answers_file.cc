@@ -51,30 +51,30 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-// The texts of the lines' subjects, escapes undone: views of the lines where
-// nothing is escaped, else of copies kept in storage.
+// The text with its escapes undone: the text itself where nothing is
+// escaped, else a copy kept in storage.
+std::string_view unescaped_in(std::string_view text, std::deque<std::string>& storage) {
+  if (text.find('\\') == std::string_view::npos) return text;
+  return storage.emplace_back(unescaped(text));
+}
+
+// The texts of the lines' subjects, escapes undone.
 std::vector<std::string_view> subject_texts(const std::vector<TabLine>& lines,
                                             std::deque<std::string>& storage) {
   std::vector<std::string_view> texts;
   texts.reserve(lines.size());
-  for (const TabLine& line : lines) {
-    const std::string_view text = line.text.starts_with('$') ? line.text.substr(1) : line.text;
-    texts.push_back(text.find('\\') == std::string_view::npos
-                        ? text
-                        : std::string_view(storage.emplace_back(unescaped(text))));
-  }
+  for (const TabLine& line : lines)
+    texts.push_back(
+        unescaped_in(line.text.starts_with('$') ? line.text.substr(1) : line.text, storage));
   return texts;
 }
 
-// The answers of the lines, escapes undone, in the same way.
+// The answers of the lines, escapes undone.
 std::vector<std::string_view> answer_texts(const std::vector<TabLine>& lines,
                                            std::deque<std::string>& storage) {
   std::vector<std::string_view> texts;
   texts.reserve(lines.size());
-  for (const TabLine& line : lines)
-    texts.push_back(line.value.find('\\') == std::string_view::npos
-                        ? line.value
-                        : std::string_view(storage.emplace_back(unescaped(line.value))));
+  for (const TabLine& line : lines) texts.push_back(unescaped_in(line.value, storage));
   return texts;
 }
 
