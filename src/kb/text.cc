@@ -68,28 +68,55 @@ std::size_t shard_of(std::uint32_t hash) {
   return hash >> (32 - shard_bits);
 }
 
-// The id of a text of the fixed vocabulary, or fixed_text_count: most texts
-// of a rule file are these, and this finds them without the index.
-Text::Id fixed_id(std::string_view text) {
-  for (Text::Id id = 0; id < fixed_text_count; ++id)
-    if (fixed_texts[id] == text) return id;
-  return fixed_text_count;
+// A text of at most seven characters as one word, its size in the top byte.
+constexpr std::size_t longest_packed_text = 7;
+constexpr std::uint64_t packed(std::string_view text) {
+  std::uint64_t word = std::uint64_t{text.size()} << 56;
+  for (std::size_t at = 0; at < text.size(); ++at)
+    word |= std::uint64_t{static_cast<unsigned char>(text[at])} << 8 * at;
+  return word;
 }
 
-// Ids are handed out in the order texts are added, whichever shard adds
-// them, so that they stay dense. Text::view reads the segments without a
-// lock: a Text reaches a reader only after the shard's lock or some other
-// hand-over has ordered its entry before the reading.
+constexpr auto fixed_words = [] {
+  std::array<std::uint64_t, fixed_text_count> words{};
+  for (std::size_t id = 0; id < fixed_text_count; ++id) {
+    if (fixed_texts[id].size() > longest_packed_text) throw "a fixed text too long to pack";
+    words[id] = packed(fixed_texts[id]);
+  }
+  return words;
+}();
+
+// The id of a text of the fixed vocabulary, or fixed_text_count: most texts
+// of a rule file are these, and this finds them without the index, and
+// without comparing characters, which took more than the index did.
+Text::Id fixed_id(std::string_view text) {
+  if (text.size() > longest_packed_text) return fixed_text_count;
+  const std::uint64_t word = packed(text);
+  Text::Id id = 0;
+  while (id < fixed_text_count && fixed_words[id] != word) ++id;
+  return id;
+}
+
+// Ids are handed out in the order texts are added, a shard's new texts of
+// one look-up at a time, so that they stay dense and each look-up claims its
+// ids at once. Text::view reads the segments without a lock: a Text reaches
+// a reader only after the shard's lock or some other hand-over has ordered
+// its entry before the reading.
 class Ids {
  public:
   Text::Id count() const { return count_.load(std::memory_order_acquire); }
 
-  // Gives the text the next id and makes its entry.
-  Text::Id add(const char* data, std::uint32_t size, std::uint32_t hash) {
-    const Text::Id id = count_.fetch_add(1, std::memory_order_acq_rel);
-    if (id >= id_limit) throw std::bad_alloc();
+  // The first of count ids that follow one another, claimed now.
+  Text::Id claim(std::size_t count) {
+    const Text::Id first =
+        count_.fetch_add(static_cast<Text::Id>(count), std::memory_order_acq_rel);
+    if (first >= id_limit - count) throw std::bad_alloc();
+    return first;
+  }
+
+  // Makes the entry of a claimed id.
+  static void set(Text::Id id, const char* data, std::uint32_t size, std::uint32_t hash) {
     segment_of(id)[id & (segment_size - 1)] = {data, size, hash};
-    return id;
   }
 
  private:
@@ -108,6 +135,15 @@ class Ids {
   std::atomic<Text::Id> count_{fixed_text_count};
 };
 
+// A text to look up: where it is among the texts given, and its hash.
+struct Lookup {
+  std::uint32_t index;
+  std::uint32_t hash;
+};
+
+// The most texts one look-up in a shard takes.
+constexpr std::size_t batch_size = 64 * shard_count;
+
 // The texts whose hashes start with one shard's bits: their index, and the
 // arena their characters are copied into. Everything is reached under the
 // mutex. Nothing is ever freed: a Text may be read until the process ends.
@@ -125,24 +161,90 @@ class Shard {
     if (const Entry* entry = first_candidate(hash)) fetch_ahead(entry->data);
   }
 
-  Text intern(std::string_view text, std::uint32_t hash, Ids& ids) {
-    std::size_t slot = hash & mask();
-    for (; slots_[slot] != 0; slot = (slot + 1) & mask()) {
+  // Interns the texts of the lookups, ids[lookup.index] the Text of
+  // texts[lookup.index], as one intern each in their order would. The new
+  // texts are indexed at once under ids of their own beyond every real one,
+  // so that a repeat among the lookups finds its first, and are given their
+  // real ids at the end, all claimed together.
+  void intern(std::span<const std::string_view> texts, std::span<const Lookup> lookups, Text* ids,
+              Ids& store_ids) {
+    make_room(lookups.size());
+    std::array<Fresh, batch_size> fresh;
+    std::size_t fresh_count = 0;
+    std::array<std::uint32_t, batch_size> repeats;  // of fresh texts, ids holding their place
+    std::size_t repeat_count = 0;
+    for (const Lookup& lookup : lookups) {
+      const std::string_view text = texts[lookup.index];
+      std::size_t slot = lookup.hash & mask();
+      for (; slots_[slot] != 0; slot = (slot + 1) & mask())
+        if (static_cast<std::uint32_t>(slots_[slot] >> 32) == lookup.hash &&
+            text_at(slots_[slot], texts, fresh) == text)
+          break;
       const auto id = static_cast<Text::Id>(slots_[slot]);
-      if (static_cast<std::uint32_t>(slots_[slot] >> 32) == hash && Text::with_id(id) == text)
-        return Text::with_id(id);
+      if (slots_[slot] == 0) {
+        slots_[slot] = std::uint64_t{lookup.hash} << 32 | (fresh_id + fresh_count);
+        fresh[fresh_count++] = {slot, lookup.index};
+      } else if (id >= fresh_id) {
+        ids[lookup.index] = Text::with_id(id - fresh_id);
+        repeats[repeat_count++] = lookup.index;
+      } else {
+        ids[lookup.index] = Text::with_id(id);
+      }
     }
-    if (text.size() > ~std::uint32_t{0}) throw std::bad_alloc();
-    const Text::Id id = ids.add(copy(text), static_cast<std::uint32_t>(text.size()), hash);
-    slots_[slot] = std::uint64_t{hash} << 32 | id;
-    if (2 * ++indexed_ > slots_.size()) grow_index(2 * slots_.size());
-    return Text::with_id(id);
+    if (fresh_count == 0) return;
+    const std::span<const Fresh> added(fresh.data(), fresh_count);
+    try {
+      const Text::Id first = store_ids.claim(fresh_count);
+      for (std::size_t place = 0; place < fresh_count; ++place)
+        add(texts[added[place].index], first + place, added[place], ids);
+      for (std::size_t repeat = 0; repeat < repeat_count; ++repeat)
+        ids[repeats[repeat]] = Text::with_id(first + ids[repeats[repeat]].id());
+    } catch (...) {
+      // No grow came between, and every text indexed before lies on a path
+      // that meets none of these slots: emptying them leaves the index as
+      // it was.
+      for (const Fresh& text : added) slots_[text.slot] = 0;
+      throw;
+    }
+    indexed_ += fresh_count;
   }
 
  private:
   static constexpr std::size_t first_slots = 256;
+  // Ids from here on stand in the index for texts new to a look-up.
+  static constexpr Text::Id fresh_id = id_limit;
+
+  // A text new to a look-up: its slot in the index, and where it is among
+  // the texts given.
+  struct Fresh {
+    std::size_t slot;
+    std::uint32_t index;
+  };
 
   std::size_t mask() const { return slots_.size() - 1; }
+
+  // The characters of an indexed text, which may be new to this look-up.
+  static std::string_view text_at(std::uint64_t slot, std::span<const std::string_view> texts,
+                                  std::span<const Fresh> fresh) {
+    const auto id = static_cast<Text::Id>(slot);
+    return id >= fresh_id ? texts[fresh[id - fresh_id].index] : Text::with_id(id).view();
+  }
+
+  // Gives a text new to the look-up its id and a copy of its characters.
+  void add(std::string_view text, Text::Id id, const Fresh& fresh, Text* ids) {
+    if (text.size() > ~std::uint32_t{0}) throw std::bad_alloc();
+    const auto hash = static_cast<std::uint32_t>(slots_[fresh.slot] >> 32);
+    Ids::set(id, copy(text), static_cast<std::uint32_t>(text.size()), hash);
+    slots_[fresh.slot] = std::uint64_t{hash} << 32 | id;
+    ids[fresh.index] = Text::with_id(id);
+  }
+
+  // Grows the index so that it stays at most half full with count more.
+  void make_room(std::size_t count) {
+    std::size_t size = slots_.size();
+    while (2 * (indexed_ + count) > size) size *= 2;
+    if (size != slots_.size()) grow_index(size);
+  }
 
   // The entry of the text in the first slot the hash leads to, if its hash
   // is the same.
@@ -195,8 +297,11 @@ class TextStore {
     if (const Text::Id id = fixed_id(text); id < fixed_text_count) return Text::with_id(id);
     const std::uint32_t hash = hash_of(text);
     Shard& shard = shards_[shard_of(hash)];
+    const Lookup lookup{0, hash};
+    Text id;
     const std::lock_guard lock(shard.mutex);
-    return shard.intern(text, hash, ids_);
+    shard.intern(std::span(&text, 1), std::span(&lookup, 1), &id, ids_);
+    return id;
   }
 
   // Interns the texts into ids, as intern would one at a time, a batch at a
@@ -211,15 +316,6 @@ class TextStore {
   Text::Id count() const { return ids_.count(); }
 
  private:
-  struct Lookup {
-    std::uint32_t index;  // in the batch
-    std::uint32_t hash;
-  };
-
-  // Enough texts that each shard gets enough of them for its fetches from
-  // memory to overlap, few enough that what they fetch stays in the cache.
-  static constexpr std::size_t batch_size = 64 * shard_count;
-
   // The batch's texts are sorted by shard, and each shard's are looked up
   // under one taking of its lock. What they read is fetched for all of them
   // a step at a time, so that the waits for memory overlap instead of
@@ -274,8 +370,7 @@ class TextStore {
     for (const Lookup& lookup : lookups) shard.fetch_slot(lookup.hash);
     for (const Lookup& lookup : lookups) shard.fetch_entry(lookup.hash);
     for (const Lookup& lookup : lookups) shard.fetch_characters(lookup.hash);
-    for (const Lookup& lookup : lookups)
-      ids[lookup.index] = shard.intern(texts[lookup.index], lookup.hash, ids_);
+    shard.intern(texts, lookups, ids, ids_);
   }
 
   Ids ids_;

@@ -1,6 +1,10 @@
 // The voq program: the shell on the terminal, or the same shell in scripted
 // mode with keys from a file and screen snapshots as output, or one of the
 // subcommands that work without the screen.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <fstream>
@@ -178,6 +182,19 @@ void add_shell_options(CLI::App& app, ShellOptions& options) {
       "Run 'voq COMMAND --help' for a subcommand; 'man voq' tells the whole story.");
 }
 
+// A consultation can write tens of megabytes of results and warnings. Into
+// a pipe of the usual 64 KB it waits for the reader at every pipeful; a
+// pipe of a megabyte lets the reader take the output in fewer, larger reads.
+// Where the system gives no larger pipe, the output goes as it would.
+void widen_output_pipes() {
+  constexpr int pipe_size = 1 << 20;
+  for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode)) continue;
+    if (fcntl(descriptor, F_GETPIPE_SZ) < pipe_size) fcntl(descriptor, F_SETPIPE_SZ, pipe_size);
+  }
+}
+
 // `voq consult RULES.rul ...`: a consultation answered from a file.
 void add_consult_command(CLI::App& app, std::function<int()>& program) {
   static ConsultOptions options;
@@ -213,7 +230,10 @@ void add_consult_command(CLI::App& app, std::function<int()>& program) {
       "at an open question, 5 the results differ from --expect.");
   consult->final_callback([&program] {
     options.left_to_exit = true;
-    program = [] { return consult_command(options, std::cin, std::cout, std::cerr); };
+    program = [] {
+      widen_output_pipes();
+      return consult_command(options, std::cin, std::cout, std::cerr);
+    };
   });
 }
 
