@@ -2,8 +2,8 @@
 #include "shell/batch_console.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <deque>
 #include <future>
 #include <sstream>
 
@@ -219,35 +219,37 @@ void append_warnings(std::string& text, const UnaskedSubjects& unasked, std::siz
 
 }  // namespace
 
-// A large file's warnings are written a few parts at a time, the parts
-// after the first each on a thread of its own, and go out in order.
+// A large file's warnings are written part by part in order, while the
+// next few parts are made, each on a thread of its own: the writing waits
+// for the reader of the output, and the making need not wait with it.
 void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
                             std::string_view prefix, std::string_view file_name) {
   std::string line_start(prefix);
   line_start += "warning: ";
   append_cp437_as_utf8(line_start, file_name);
   line_start += ", line ";
-  constexpr std::size_t part_size = std::size_t{1} << 13, parts_at_once = 4;
-  std::array<std::string, parts_at_once> parts;
-  for (std::size_t first = 0; first < unasked.size(); first += part_size * parts_at_once) {
-    std::array<std::future<void>, parts_at_once> written;
-    for (std::size_t part = 1; part < parts_at_once; ++part) {
-      const std::size_t from = std::min(first + part * part_size, unasked.size());
-      const std::size_t to = std::min(from + part_size, unasked.size());
-      if (from == to) break;
-      written[part] = start_beside([&, part, from, to] {
-        parts[part].clear();
-        append_warnings(parts[part], unasked, from, to, line_start);
-      });
-    }
-    parts[0].clear();
-    append_warnings(parts[0], unasked, first, std::min(first + part_size, unasked.size()),
-                    line_start);
-    out << parts[0];
-    for (std::size_t part = 1; part < parts_at_once && written[part].valid(); ++part) {
-      written[part].get();
-      out << parts[part];
-    }
+  constexpr std::size_t part_size = std::size_t{1} << 13, parts_ahead = 4;
+  const auto made = [&](std::size_t first) {
+    std::string text;
+    append_warnings(text, unasked, first, std::min(first + part_size, unasked.size()), line_start);
+    return text;
+  };
+  if (unasked.size() <= part_size) {
+    out << made(0);
+    return;
+  }
+  std::deque<std::future<std::string>> parts;
+  std::size_t next = 0;
+  const auto start_next = [&] {
+    parts.push_back(start_beside([&made, first = next] { return made(first); }));
+    next += part_size;
+  };
+  while (next < unasked.size() && parts.size() < parts_ahead) start_next();
+  while (!parts.empty()) {
+    const std::string text = parts.front().get();
+    parts.pop_front();
+    if (next < unasked.size()) start_next();
+    out << text;
   }
 }
 
