@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <deque>
+#include <future>
 #include <stdexcept>
 #include <utility>
 
 #include "shell/tab_lines.h"
+#include "shell/work_beside.h"
 #include "text/text_lines.h"
 
 namespace voq {
@@ -166,33 +168,75 @@ AnswerSubject subject_named(std::string_view console_subject) {
   return {false, std::string(console_subject)};
 }
 
+namespace {
+
+// A piece of the file's lines, read and checked, with their texts interned.
+struct ReadPiece {
+  std::vector<TabLine> lines;  // numbered from the piece's first line
+  int line_feeds = 0;
+  bool malformed = false;  // the last line has no tab; nothing is interned
+  std::vector<Text> subjects, values;
+};
+
+ReadPiece read_piece(std::string_view piece) {
+  ReadPiece read;
+  read.lines = tab_lines(piece);
+  read.line_feeds = static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
+  const auto untabbed = std::find_if(read.lines.begin(), read.lines.end(),
+                                     [](const TabLine& line) { return !line.has_tab; });
+  if (untabbed != read.lines.end()) {
+    read.lines.erase(untabbed + 1, read.lines.end());
+    read.malformed = true;
+    return read;
+  }
+  std::deque<std::string> storage;
+  read.subjects = interned(subject_texts(read.lines, storage));
+  read.values = interned(answer_texts(read.lines, storage));
+  return read;
+}
+
+// Adds the piece's answers in the order of its lines.
+void add_answers(SubjectAnswers& answers, const ReadPiece& read, int lines_before) {
+  const std::vector<TabLine>& lines = read.lines;
+  constexpr std::size_t slots_ahead = 16;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    if (const std::size_t ahead = index + slots_ahead; ahead < lines.size())
+      answers.fetch_slot_ahead({lines[ahead].text.starts_with('$'), read.subjects[ahead]});
+    const TabLine& line = lines[index];
+    answers[{line.text.starts_with('$'), read.subjects[index]}].push_back(
+        {read.values[index], lines_before + line.number});
+  }
+}
+
+}  // namespace
+
 // A piece of whole lines at a time, so that what the reading takes beside
-// the answers stays small however many lines the file has.
+// the answers stays small however many lines the file has. The next few
+// pieces are read and interned on threads of their own while one piece's
+// answers are added.
 AnswersReading read_answers(std::string_view text, std::string_view file_name) {
-  constexpr std::size_t piece_bytes = std::size_t{1} << 18;
+  constexpr std::size_t piece_bytes = std::size_t{1} << 18, pieces_ahead = 4;
   AnswersFile file;
   file.answers.reserve(std::count(text.begin(), text.end(), '\n') + 1);
-  int lines_before = 0;
-  while (!text.empty()) {
+  std::deque<std::future<ReadPiece>> pieces;
+  const auto start_next = [&] {
     const std::string_view piece = take_whole_lines(text, piece_bytes);
-    std::vector<TabLine> lines = tab_lines(piece);
-    for (TabLine& line : lines) {
-      line.number += lines_before;
-      if (!line.has_tab)
-        return {std::nullopt, line_error(file_name, line.number, "expected TEXT<TAB>ANSWER")};
-    }
-    lines_before += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
-    std::deque<std::string> storage;
-    const std::vector<Text> subjects = interned(subject_texts(lines, storage));
-    const std::vector<Text> values = interned(answer_texts(lines, storage));
-    constexpr std::size_t slots_ahead = 16;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-      if (const std::size_t ahead = index + slots_ahead; ahead < lines.size())
-        file.answers.fetch_slot_ahead({lines[ahead].text.starts_with('$'), subjects[ahead]});
-      const TabLine& line = lines[index];
-      file.answers[{line.text.starts_with('$'), subjects[index]}].push_back(
-          {values[index], line.number});
-    }
+    if (text.empty() && pieces.empty())  // a single piece is read here
+      pieces.push_back(std::async(std::launch::deferred, read_piece, piece));
+    else
+      pieces.push_back(start_beside([piece] { return read_piece(piece); }));
+  };
+  while (!text.empty() && pieces.size() < pieces_ahead) start_next();
+  int lines_before = 0;
+  while (!pieces.empty()) {
+    const ReadPiece read = pieces.front().get();
+    pieces.pop_front();
+    if (read.malformed)
+      return {std::nullopt, line_error(file_name, lines_before + read.lines.back().number,
+                                       "expected TEXT<TAB>ANSWER")};
+    if (!text.empty()) start_next();
+    add_answers(file.answers, read, lines_before);
+    lines_before += read.line_feeds;
   }
   return {std::move(file), {}};
 }

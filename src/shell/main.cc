@@ -2,11 +2,13 @@
 // mode with keys from a file and screen snapshots as output, or one of the
 // subcommands that work without the screen.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -182,6 +184,16 @@ void add_shell_options(CLI::App& app, ShellOptions& options) {
       "Run 'voq COMMAND --help' for a subcommand; 'man voq' tells the whole story.");
 }
 
+// Loading and consulting work on several threads, and the C library gives
+// each thread that allocates a heap of its own. What one thread frees stays
+// in its heap, out of reach of the others: a large load had kept a tenth of
+// its peak memory that way. Two heaps serve, the first thread's and one the
+// others share, as the threads allocate little once they have started. A
+// MALLOC_ARENA_MAX that the user set holds.
+void limit_heaps() {
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) mallopt(M_ARENA_MAX, 2);
+}
+
 // A consultation can write tens of megabytes of results and warnings. Into
 // a pipe of the usual 64 KB it waits for the reader at every pipeful; a
 // pipe of a megabyte lets the reader take the output in fewer, larger reads.
@@ -333,6 +345,7 @@ int report_usage_error(const CLI::App& app, const HelpFormatter& formatter,
 
 int main(int argc, char** argv) {
   using namespace voq;
+  limit_heaps();
   CLI::App app{"VOQ -- Expert System Development Shell", "voq"};
   const auto formatter = std::make_shared<HelpFormatter>();
   app.formatter(formatter);

@@ -55,6 +55,12 @@ TEST(AnswersFile, ALongFileKeepsItsLineNumbersAndAnswersAcrossPieces) {
   const auto bad = read_answers(text + "no tab here\n", "long.answers");
   EXPECT_EQ(bad.error,
             "long.answers, line " + std::to_string(second + 1) + ": expected TEXT<TAB>ANSWER");
+  // A fault in the first piece is the one named, whatever the later pieces hold.
+  const std::size_t line_1000 = text.find("filler 1000\t");
+  const std::string early =
+      text.substr(0, line_1000) + "no tab\n" + text.substr(line_1000) + "no tab either\n";
+  EXPECT_EQ(read_answers(early, "long.answers").error,
+            "long.answers, line 1000: expected TEXT<TAB>ANSWER");
 }
 
 // Every text a question can have and every answer a user can type.
