@@ -1,7 +1,7 @@
-// The store of interned texts: the characters in arenas of large blocks, an
-// entry per text in segments by id, and an open-addressing index by hash cut
-// into shards, each under a lock of its own, so that threads that intern at
-// once mostly take different locks.
+// The store of interned texts: each text's id, size and characters in arenas
+// of large blocks, an entry per text in segments by id, and an
+// open-addressing index by hash cut into shards, each under a lock of its
+// own, so that threads that intern at once mostly take different locks.
 #include "kb/text.h"
 
 #include <algorithm>
@@ -145,27 +145,28 @@ struct Lookup {
 constexpr std::size_t batch_size = 64 * shard_count;
 
 // The texts whose hashes start with one shard's bits: their index, and the
-// arena their characters are copied into. Everything is reached under the
-// mutex. Nothing is ever freed: a Text may be read until the process ends.
+// arena their records are copied into. A record is a text's id and size and
+// then its characters, so that a look-up that finds the hash in the index
+// reads one place more, instead of the text's entry and then its
+// characters. Everything is reached under the mutex. Nothing is ever freed:
+// a Text may be read until the process ends.
 class Shard {
  public:
   std::mutex mutex;
 
-  // What a look-up of the hash reads -- the index slot, the entry it
-  // names, the characters -- fetched a step at a time.
+  // What a look-up of the hash reads -- the index slot, then the record it
+  // names -- fetched a step at a time.
   void fetch_slot(std::uint32_t hash) { fetch_ahead(&slots_[hash & mask()]); }
-  void fetch_entry(std::uint32_t hash) {
-    if (const Entry* entry = first_candidate(hash)) fetch_ahead(entry);
-  }
-  void fetch_characters(std::uint32_t hash) {
-    if (const Entry* entry = first_candidate(hash)) fetch_ahead(entry->data);
+  void fetch_record(std::uint32_t hash) {
+    const std::uint64_t slot = slots_[hash & mask()];
+    if (slot != 0 && hash_in(slot) == hash) fetch_ahead(record_at(location_in(slot)));
   }
 
   // Interns the texts of the lookups, ids[lookup.index] the Text of
   // texts[lookup.index], as one intern each in their order would. The new
-  // texts are indexed at once under ids of their own beyond every real one,
-  // so that a repeat among the lookups finds its first, and are given their
-  // real ids at the end, all claimed together.
+  // texts are indexed at once at places that stand for them, so that a
+  // repeat among the lookups finds its first, and are given their ids and
+  // records at the end, the ids all claimed together.
   void intern(std::span<const std::string_view> texts, std::span<const Lookup> lookups, Text* ids,
               Ids& store_ids) {
     make_room(lookups.size());
@@ -177,18 +178,18 @@ class Shard {
       const std::string_view text = texts[lookup.index];
       std::size_t slot = lookup.hash & mask();
       for (; slots_[slot] != 0; slot = (slot + 1) & mask())
-        if (static_cast<std::uint32_t>(slots_[slot] >> 32) == lookup.hash &&
-            text_at(slots_[slot], texts, fresh) == text)
+        if (hash_in(slots_[slot]) == lookup.hash &&
+            text_at(location_in(slots_[slot]), texts, fresh) == text)
           break;
-      const auto id = static_cast<Text::Id>(slots_[slot]);
+      const std::uint32_t location = location_in(slots_[slot]);
       if (slots_[slot] == 0) {
-        slots_[slot] = std::uint64_t{lookup.hash} << 32 | (fresh_id + fresh_count);
         fresh[fresh_count++] = {slot, lookup.index};
-      } else if (id >= fresh_id) {
-        ids[lookup.index] = Text::with_id(id - fresh_id);
+        slots_[slot] = std::uint64_t{lookup.hash} << 32 | fresh_count;
+      } else if (is_fresh(location)) {
+        ids[lookup.index] = Text::with_id(location - 1);
         repeats[repeat_count++] = lookup.index;
       } else {
-        ids[lookup.index] = Text::with_id(id);
+        ids[lookup.index] = Text::with_id(id_at(location));
       }
     }
     if (fresh_count == 0) return;
@@ -211,8 +212,14 @@ class Shard {
 
  private:
   static constexpr std::size_t first_slots = 256;
-  // Ids from here on stand in the index for texts new to a look-up.
-  static constexpr Text::Id fresh_id = id_limit;
+  // A record's place: (its block's number from 1) << offset_bits | its
+  // offset in the block. A place in block 0 stands for the text new to a
+  // look-up that is numbered so among them, from 1.
+  static constexpr int offset_bits = 16;
+  static_assert(block_size <= std::size_t{1} << offset_bits);
+  static constexpr std::size_t most_blocks = (std::size_t{1} << (32 - offset_bits)) - 1;
+  // A record's id and size, before its characters.
+  static constexpr std::size_t header_size = 2 * sizeof(std::uint32_t);
 
   // A text new to a look-up: its slot in the index, and where it is among
   // the texts given.
@@ -222,20 +229,39 @@ class Shard {
   };
 
   std::size_t mask() const { return slots_.size() - 1; }
+  static std::uint32_t hash_in(std::uint64_t slot) {
+    return static_cast<std::uint32_t>(slot >> 32);
+  }
+  static std::uint32_t location_in(std::uint64_t slot) { return static_cast<std::uint32_t>(slot); }
+  static bool is_fresh(std::uint32_t location) { return location >> offset_bits == 0; }
 
-  // The characters of an indexed text, which may be new to this look-up.
-  static std::string_view text_at(std::uint64_t slot, std::span<const std::string_view> texts,
-                                  std::span<const Fresh> fresh) {
-    const auto id = static_cast<Text::Id>(slot);
-    return id >= fresh_id ? texts[fresh[id - fresh_id].index] : Text::with_id(id).view();
+  const char* record_at(std::uint32_t location) const {
+    return blocks_[(location >> offset_bits) - 1] +
+           (location & ((std::uint32_t{1} << offset_bits) - 1));
+  }
+  Text::Id id_at(std::uint32_t location) const {
+    Text::Id id;
+    std::memcpy(&id, record_at(location), sizeof id);
+    return id;
   }
 
-  // Gives a text new to the look-up its id and a copy of its characters.
+  // The characters of an indexed text, which may be new to this look-up.
+  std::string_view text_at(std::uint32_t location, std::span<const std::string_view> texts,
+                           std::span<const Fresh> fresh) const {
+    if (is_fresh(location)) return texts[fresh[location - 1].index];
+    const char* const record = record_at(location);
+    std::uint32_t size;
+    std::memcpy(&size, record + sizeof(Text::Id), sizeof size);
+    return {record + header_size, size};
+  }
+
+  // Gives a text new to the look-up its id and its record.
   void add(std::string_view text, Text::Id id, const Fresh& fresh, Text* ids) {
-    if (text.size() > ~std::uint32_t{0}) throw std::bad_alloc();
-    const auto hash = static_cast<std::uint32_t>(slots_[fresh.slot] >> 32);
-    Ids::set(id, copy(text), static_cast<std::uint32_t>(text.size()), hash);
-    slots_[fresh.slot] = std::uint64_t{hash} << 32 | id;
+    if (text.size() > ~std::uint32_t{0} - header_size) throw std::bad_alloc();
+    const std::uint32_t hash = hash_in(slots_[fresh.slot]);
+    const std::uint32_t location = copy(text, id);
+    Ids::set(id, record_at(location) + header_size, static_cast<std::uint32_t>(text.size()), hash);
+    slots_[fresh.slot] = std::uint64_t{hash} << 32 | location;
     ids[fresh.index] = Text::with_id(id);
   }
 
@@ -246,16 +272,8 @@ class Shard {
     if (size != slots_.size()) grow_index(size);
   }
 
-  // The entry of the text in the first slot the hash leads to, if its hash
-  // is the same.
-  const Entry* first_candidate(std::uint32_t hash) const {
-    const std::uint64_t slot = slots_[hash & mask()];
-    if (slot == 0 || static_cast<std::uint32_t>(slot >> 32) != hash) return nullptr;
-    return &text_store::entry_of(static_cast<Text::Id>(slot));
-  }
-
   void place(std::uint64_t entry) {
-    std::size_t slot = static_cast<std::uint32_t>(entry >> 32) & mask();
+    std::size_t slot = hash_in(entry) & mask();
     while (slots_[slot] != 0) slot = (slot + 1) & mask();
     slots_[slot] = entry;
   }
@@ -267,26 +285,45 @@ class Shard {
       if (entry != 0) place(entry);
   }
 
-  const char* copy(std::string_view text) {
+  // Copies the text's record into the arena; its place.
+  std::uint32_t copy(std::string_view text, Text::Id id) {
+    const std::size_t size = header_size + text.size();
+    std::size_t block;
     char* at;
-    if (text.size() > largest_shared_text) {
-      at = new char[text.size()];
+    if (size > largest_shared_text) {
+      block = new_block(size);
+      at = blocks_.back();
     } else {
-      if (static_cast<std::size_t>(block_end_ - block_at_) < text.size()) {
-        block_at_ = new char[block_size];
+      if (static_cast<std::size_t>(block_end_ - block_at_) < size) {
+        block_ = new_block(block_size);
+        block_at_ = blocks_.back();
         block_end_ = block_at_ + block_size;
       }
+      block = block_;
       at = block_at_;
-      block_at_ += text.size();
+      block_at_ += size;
     }
-    std::memcpy(at, text.data(), text.size());
-    return at;
+    const auto text_size = static_cast<std::uint32_t>(text.size());
+    std::memcpy(at, &id, sizeof id);
+    std::memcpy(at + sizeof id, &text_size, sizeof text_size);
+    std::memcpy(at + header_size, text.data(), text.size());
+    return static_cast<std::uint32_t>(block << offset_bits | (at - blocks_[block - 1]));
   }
 
-  // hash << 32 | id; 0 is empty. The fixed vocabulary is never here: it is
-  // found by fixed_id first.
+  // Makes a block of the size after the others; its number.
+  std::size_t new_block(std::size_t size) {
+    if (blocks_.size() == most_blocks) throw std::bad_alloc();
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(new char[size]);
+    return blocks_.size();
+  }
+
+  // hash << 32 | the text's place; 0 is empty. The fixed vocabulary is
+  // never here: it is found by fixed_id first.
   std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(first_slots, 0);
   std::size_t indexed_ = 0;
+  std::vector<char*> blocks_;
+  std::size_t block_ = 0;  // the number of the block being filled
   char* block_at_ = nullptr;
   char* block_end_ = nullptr;
 };
@@ -368,8 +405,7 @@ class TextStore {
   void intern_in(Shard& shard, std::span<const std::string_view> texts, Text* ids,
                  std::span<const Lookup> lookups) {
     for (const Lookup& lookup : lookups) shard.fetch_slot(lookup.hash);
-    for (const Lookup& lookup : lookups) shard.fetch_entry(lookup.hash);
-    for (const Lookup& lookup : lookups) shard.fetch_characters(lookup.hash);
+    for (const Lookup& lookup : lookups) shard.fetch_record(lookup.hash);
     shard.intern(texts, lookups, ids, ids_);
   }
 
