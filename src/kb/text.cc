@@ -114,9 +114,9 @@ class Ids {
     return first;
   }
 
-  // Makes the entry of a claimed id.
-  static void set(Text::Id id, const char* data, std::uint32_t size, std::uint32_t hash) {
-    segment_of(id)[id & (segment_size - 1)] = {data, size, hash};
+  // Makes the entry of a claimed id: its characters, after their count.
+  static void set(Text::Id id, const char* data) {
+    segment_of(id)[id & (segment_size - 1)] = {data};
   }
 
  private:
@@ -218,7 +218,8 @@ class Shard {
   static constexpr int offset_bits = 16;
   static_assert(block_size <= std::size_t{1} << offset_bits);
   static constexpr std::size_t most_blocks = (std::size_t{1} << (32 - offset_bits)) - 1;
-  // A record's id and size, before its characters.
+  // A record's id and size, before its characters: the size next to them,
+  // where text_store::size_of reads it.
   static constexpr std::size_t header_size = 2 * sizeof(std::uint32_t);
 
   // A text new to a look-up: its slot in the index, and where it is among
@@ -260,7 +261,7 @@ class Shard {
     if (text.size() > ~std::uint32_t{0} - header_size) throw std::bad_alloc();
     const std::uint32_t hash = hash_in(slots_[fresh.slot]);
     const std::uint32_t location = copy(text, id);
-    Ids::set(id, record_at(location) + header_size, static_cast<std::uint32_t>(text.size()), hash);
+    Ids::set(id, record_at(location) + header_size);
     slots_[fresh.slot] = std::uint64_t{hash} << 32 | location;
     ids[fresh.index] = Text::with_id(id);
   }

@@ -15,6 +15,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <iterator>
@@ -81,12 +82,16 @@ class Text {
 
 namespace text_store {
 // Where the characters of each text are: the texts past the fixed vocabulary
-// in segments of 2^16, made as they fill and never moved or freed.
+// in segments of 2^16, made as they fill and never moved or freed. The
+// characters follow their count, four bytes in the machine's order.
 struct Entry {
   const char* data;
-  std::uint32_t size;
-  std::uint32_t hash;
 };
+inline std::uint32_t size_of(Entry entry) {
+  std::uint32_t size;
+  std::memcpy(&size, entry.data - sizeof size, sizeof size);
+  return size;
+}
 inline constexpr int segment_bits = 16;
 extern Entry* segments[std::size_t{1} << (32 - segment_bits)];
 // The entry of an id past the fixed vocabulary, once its segment is made.
@@ -125,8 +130,8 @@ Text::Id text_count();
 
 constexpr std::string_view Text::view() const {
   if (id_ < fixed_text_count) return fixed_texts[id_];
-  const text_store::Entry& entry = text_store::entry_of(id_);
-  return {entry.data, entry.size};
+  const text_store::Entry entry = text_store::entry_of(id_);
+  return {entry.data, text_store::size_of(entry)};
 }
 
 inline void fetch_entry_ahead(Text text) {
