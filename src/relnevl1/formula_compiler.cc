@@ -119,8 +119,10 @@ CompiledFormula FormulaCompiler::compile_unstacked(std::string_view formula) {
   return compiled;
 }
 
-// Each job is claimed by whoever converts it, the thread or the caller, and
-// marked done when its place holds the formula.
+// Each job is claimed by whoever converts it, a thread or the caller, and
+// marked done when its place holds the formula. The threads take the jobs
+// in order, each the next one not taken, with a compiler each: the first
+// thread uses this one, the others their own.
 struct FormulaCompiler::Ahead {
   enum State : std::uint8_t { pending, claimed, done };
 
@@ -140,9 +142,11 @@ struct FormulaCompiler::Ahead {
 
   std::vector<FormulaJob> jobs;
   std::unique_ptr<std::atomic<std::uint8_t>[]> states;
+  std::atomic<std::size_t> next_job{0};  // the first that no thread has taken
   std::atomic<bool> stopping{false};
-  FormulaCompiler callers;  // converts the jobs the caller claims
-  std::thread thread;       // last, so that it starts with everything above made
+  FormulaCompiler callers;                                // converts the jobs the caller claims
+  std::vector<std::unique_ptr<FormulaCompiler>> helpers;  // of the threads after the first
+  std::vector<std::thread> threads;  // last, so that they start with everything above made
 };
 
 FormulaCompiler::~FormulaCompiler() {
@@ -152,27 +156,41 @@ FormulaCompiler::~FormulaCompiler() {
 void FormulaCompiler::stop_converting_ahead() {
   if (!ahead_) return;
   ahead_->stopping = true;
-  if (ahead_->thread.joinable()) ahead_->thread.join();
+  for (std::thread& thread : ahead_->threads)
+    if (thread.joinable()) thread.join();
 }
 
+// Converting one formula takes about as long as the evaluation that waits
+// for it, so that one thread alone soon has the consultation waiting.
 void FormulaCompiler::compile_ahead(const KnowledgeBase& kb, std::vector<FormulaJob> jobs) {
+  constexpr std::size_t thread_count = 3;
   ahead_ = std::make_unique<Ahead>(kb, std::move(jobs));
+  for (std::size_t helper = 1; helper < thread_count; ++helper)
+    ahead_->helpers.push_back(std::make_unique<FormulaCompiler>(kb));
+  ahead_->threads.reserve(thread_count);
   try {
-    ahead_->thread = std::thread([this] { convert_ahead(); });
+    ahead_->threads.emplace_back([this] { convert_ahead(*this); });
+    for (const auto& helper : ahead_->helpers)
+      ahead_->threads.emplace_back([this, &converter = *helper] { convert_ahead(converter); });
   } catch (const std::system_error&) {
-    // The caller converts every formula as it comes to it.
+    // Fewer threads convert ahead; with none, the caller converts every
+    // formula as it comes to it.
   }
 }
 
 // A conversion that throws gives its job back and stops the thread: the
 // caller converts it then, and meets the failure itself.
-void FormulaCompiler::convert_ahead() {
+void FormulaCompiler::convert_ahead(FormulaCompiler& converter) {
   Ahead& ahead = *ahead_;
-  for (std::size_t job = 0; job < ahead.jobs.size(); ++job) {
+  for (;;) {
     if (ahead.stopping.load(std::memory_order_relaxed)) return;
+    const std::size_t job = ahead.next_job.fetch_add(1, std::memory_order_relaxed);
+    if (job >= ahead.jobs.size()) return;
     if (!ahead.jobs[job].place || !ahead.claim(job)) continue;
     try {
-      ahead.finish(job, compile_unstacked(ahead.jobs[job].formula));
+      CompiledFormula compiled = converter.compile_unstacked(ahead.jobs[job].formula);
+      compiled.kept_values = &kept_values_;  // one set of values for all formulas
+      ahead.finish(job, std::move(compiled));
     } catch (...) {
       ahead.states[job].store(Ahead::pending, std::memory_order_release);
       return;

@@ -44,7 +44,7 @@ class FormulaCompiler {
   explicit FormulaCompiler(const KnowledgeBase& kb);
   FormulaCompiler(const FormulaCompiler&) = delete;
   FormulaCompiler& operator=(const FormulaCompiler&) = delete;
-  // Stops converting ahead and waits for the thread that does it.
+  // Stops converting ahead and waits for the threads that do it.
   ~FormulaCompiler();
 
   // The steps of the postfix texts that converting the formula gives: each
@@ -56,17 +56,17 @@ class FormulaCompiler {
   CompiledFormula compile(KnowledgeBase& kb, std::string_view formula);
 
   // Starts converting the formulas of the jobs in order, as compile converts
-  // them on an empty convstack, on a thread of its own while the caller goes
+  // them on an empty convstack, on threads of its own while the caller goes
   // on (on none when the system gives no thread). Nobody else may touch the
   // places until formula_of_job has given their formulas, and the compiler
   // converts nothing else from then on.
   void compile_ahead(const KnowledgeBase& kb, std::vector<FormulaJob> jobs);
   // The formula of a job with a place: the one converted ahead when it is
-  // done; else converted now on the caller's thread, or, when the thread is
+  // done; else converted now on the caller's thread, or, when a thread is
   // converting it, waited for. Throws what converting throws.
   const CompiledFormula& formula_of_job(std::size_t job);
-  // Stops converting ahead and waits for the thread that does it; the jobs
-  // it has not done stay undone.
+  // Stops converting ahead and waits for the threads that do it; the jobs
+  // they have not done stay undone.
   void stop_converting_ahead();
 
  private:
@@ -88,7 +88,7 @@ class FormulaCompiler {
   };
 
   struct Ahead;
-  void convert_ahead();
+  void convert_ahead(FormulaCompiler& converter);
   CompiledFormula compile_unstacked(std::string_view formula);
   PostfixProgram compile_side(std::string_view side);
   TokenMeaning meaning_of(std::string_view token);
