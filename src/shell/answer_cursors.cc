@@ -32,7 +32,7 @@ std::optional<std::string_view> AnswerCursor::next_answer() {
 
 void AnswerCursors::make_slots() const {
   std::size_t size = 16;
-  while (2 * size < 3 * answers_.size()) size *= 2;
+  while (4 * size < 5 * answers_.size()) size *= 2;
   slots_.resize(size);
   for (auto entry = answers_.begin(); entry != answers_.end(); ++entry) {
     if (entry->second.empty()) continue;

@@ -75,7 +75,8 @@ class AnswerCursors {
 
   const SubjectAnswers& answers_;
   // Open addressing by linear probing on the id, a power of two of slots,
-  // at most two thirds used; a slot without answers is empty. Two slots
+  // at most four fifths used, as a large file's slots are fresh memory that
+  // costs more than a longer probe; a slot without answers is empty. Two slots
   // fill a cache line. None before the first look-up.
   mutable std::vector<AnswerCursor> slots_;
 };
