@@ -18,7 +18,6 @@ void certainty_arithmetic::too_large(double a, double b) {
 namespace {
 
 using certainty_arithmetic::checked;
-using certainty_arithmetic::failed;
 using certainty_arithmetic::product;
 
 double sum(double a, double b) {
@@ -43,12 +42,18 @@ ContributionSteps formula_contribution_steps(Text reversibility, Text polarity1,
                                              double formula_value, double rule_certainty) {
   ContributionSteps steps;
   const auto sign = polarity_sign(polarity1);
-  if (!sign) return failed(steps, ContributionSteps::Fault::polarity);
+  if (!sign) {
+    steps.fault = ContributionSteps::Fault::polarity;
+    return steps;
+  }
   steps.signs[0] = *sign;
   steps.signed_premises[0] = product(formula_value, *sign);
   steps.tested = steps.signed_premises[0];
   const auto factor = reversibility_factor(reversibility, steps.tested);
-  if (!factor) return failed(steps, ContributionSteps::Fault::reversibility);
+  if (!factor) {
+    steps.fault = ContributionSteps::Fault::reversibility;
+    return steps;
+  }
   steps.factor = *factor;
   steps.contribution = product(product(steps.tested, rule_certainty), *factor);
   return steps;

@@ -70,11 +70,6 @@ inline double checked(double value, double a, double b) {
 inline double product(double a, double b) {
   return checked(a * b, a, b);
 }
-// The steps so far, with the fault that ends them.
-inline ContributionSteps failed(ContributionSteps steps, ContributionSteps::Fault fault) {
-  steps.fault = fault;
-  return steps;
-}
 }  // namespace certainty_arithmetic
 
 // Defined here, as every application of an implication computes them.
@@ -93,16 +88,23 @@ inline std::optional<double> reversibility_factor(Text reversibility, double val
 }
 inline ContributionSteps simple_contribution_steps(Text reversibility, Text polarity1,
                                                    double rule_certainty, double premise) {
-  using certainty_arithmetic::failed;
   using certainty_arithmetic::product;
   // The reversibility test looks at the premise itself, before NOT applies.
+  // Every path returns steps itself, so that it is made where the caller
+  // keeps it instead of copied there.
   ContributionSteps steps;
   steps.tested = premise;
   const auto factor = reversibility_factor(reversibility, premise);
-  if (!factor) return failed(steps, ContributionSteps::Fault::reversibility);
+  if (!factor) {
+    steps.fault = ContributionSteps::Fault::reversibility;
+    return steps;
+  }
   steps.factor = *factor;
   const auto sign = polarity_sign(polarity1);
-  if (!sign) return failed(steps, ContributionSteps::Fault::polarity);
+  if (!sign) {
+    steps.fault = ContributionSteps::Fault::polarity;
+    return steps;
+  }
   steps.signs[0] = *sign;
   steps.contribution = product(product(product(*sign, rule_certainty), premise), *factor);
   return steps;
@@ -132,16 +134,22 @@ template <class Choose>
 ContributionSteps two_premise_steps(Choose choose, Text reversibility, Text polarity1,
                                     double premise1, Text polarity2, double premise2,
                                     double rule_certainty) {
-  ContributionSteps steps;
+  ContributionSteps steps;  // returned on every path, as in simple_contribution_steps
   const auto signs = polarity_signs(polarity1, polarity2);
-  if (!signs) return failed(steps, ContributionSteps::Fault::polarity);
+  if (!signs) {
+    steps.fault = ContributionSteps::Fault::polarity;
+    return steps;
+  }
   steps.signs[0] = signs->first;
   steps.signs[1] = signs->second;
   steps.signed_premises[0] = product(signs->first, premise1);
   steps.signed_premises[1] = product(signs->second, premise2);
   steps.tested = choose(steps.signed_premises[0], steps.signed_premises[1]);
   const auto factor = reversibility_factor(reversibility, steps.tested);
-  if (!factor) return failed(steps, ContributionSteps::Fault::reversibility);
+  if (!factor) {
+    steps.fault = ContributionSteps::Fault::reversibility;
+    return steps;
+  }
   steps.factor = *factor;
   steps.contribution = product(product(steps.tested, rule_certainty), *factor);
   return steps;
