@@ -128,14 +128,14 @@ void ImplicationNetwork::fetch_numbers(const VoqRecord& fact) const {
 // Numbers the nodes as the facts name them, and makes nodes_ with each
 // node's first rule; gives the same firsts, which place_rules moves on.
 std::vector<ImplicationNetwork::RuleId> ImplicationNetwork::number_nodes() {
-  std::vector<RuleId> counts;
-  counts.reserve(text_count() + 1);
+  // A node for each text at most, unless texts are interned meanwhile.
+  std::vector<RuleId> counts(text_count() + 1, 0);
   const auto number_text = [this](Text text) { return number(text); };
   kb_.voq.each_in_place(
       [&](const VoqRecord& fact) {
         if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
           const NodeId conclusion = named_nodes(fact, *kind, number_text).conclusion;
-          counts.resize(node_texts_.size(), 0);
+          if (conclusion >= counts.size()) counts.resize(node_texts_.size(), 0);
           ++counts[conclusion];
         }
       },

@@ -274,15 +274,22 @@ class FactTable {
   // The same, with fetch called first on the fact some places further on,
   // whose slot is in the cache by then, so that it can ask the processor for
   // what the visit of that fact will read. That fact may be one removed.
+  // The walk goes by iterator, which steps at less cost than a position
+  // finds its slot: nothing changes the table meanwhile.
   template <class Visit, class Fetch>
   void each_in_place(Visit&& visit, Fetch&& fetch) const {
-    constexpr long long ahead = 16;      // slots fetched ahead of the one visited
-    constexpr long long fact_ahead = 8;  // the fact given to fetch
-    for (long long position = live_from(first_live_); position < end();
-         position = live_from(position + 1)) {
-      if (position + ahead < end()) fetch_ahead(&slot(position + ahead));
-      if (position + fact_ahead < end()) fetch(slot(position + fact_ahead).fact);
-      visit(slot(position).fact);
+    constexpr std::ptrdiff_t ahead = 16;      // slots fetched ahead of the one visited
+    constexpr std::ptrdiff_t fact_ahead = 8;  // the fact given to fetch
+    if (live_ == 0) return;
+    const auto first = slots_.begin() + (first_live_ - base_);
+    const auto last = slots_.begin() + (last_live_ - base_ + 1);
+    const std::ptrdiff_t slots = last - first;
+    auto slot_ahead = first + std::min(ahead, slots);
+    auto fact_at = first + std::min(fact_ahead, slots);
+    for (auto at = first; at != last; ++at) {
+      if (slot_ahead != last) fetch_ahead(&*slot_ahead++);
+      if (fact_at != last) fetch((fact_at++)->fact);
+      if (!at->removed()) visit(at->fact);
     }
   }
   // Whether a fact with the key is in the table, at the cost of one lookup.
