@@ -35,7 +35,7 @@
 #include "terminal/key_script.h"
 #include "terminal/snapshot_display.h"
 #include "tools/tool_cli.h"
-#include "web/server.h"
+#include "web/serve_module.h"
 
 namespace voq {
 namespace {
@@ -277,7 +277,7 @@ void add_serve_command(CLI::App& app, std::function<int()>& program) {
       "Exit status: 0 stopped by Ctrl-C or SIGTERM, 1 a malformed rule file or an\n"
       "address that cannot be listened on, 2 a file that cannot be read or wrong arguments.");
   serve->final_callback(
-      [&program] { program = [] { return serve_command(options, std::cout, std::cerr); }; });
+      [&program] { program = [] { return serve_through_module(options, std::cout, std::cerr); }; });
 }
 
 // The subcommands, in the order --help lists them. Each adds itself to the

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installation: cmake --install into a scratch prefix, the installed voq
 # run from another folder (Help finds the installed help file, voq FILE.rul
-# loads, the installed examples pass, the manual renders), and the Debian
-# package of cpack -G DEB holds the same and runs.
+# loads, the installed examples pass, voq serve finds its module, the manual
+# renders), and the Debian package of cpack -G DEB holds the same and runs.
 #
 #   install.sh BUILD_FOLDER
 set -u
@@ -39,6 +39,17 @@ check_installation() {
 
   "$voq" test "$root/share/voq/examples" >test.out || fail "$root: the examples fail: $(cat test.out)"
 
+  # voq serve finds the web server's module where the installation put it.
+  "$voq" serve --port 0 "$root/share/voq/examples/car.rul" >serve.out 2>&1 &
+  local server=$!
+  for _ in $(seq 100); do
+    grep -q 'http://' serve.out && break
+    sleep 0.1
+  done
+  grep -q 'at http://127.0.0.1:' serve.out || fail "$root: voq serve did not start: $(cat serve.out)"
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+
   local page=$root/share/man/man1/voq.1
   [[ -f $page ]] || { fail "$root: no man page"; return; }
   local rendered
@@ -54,6 +65,13 @@ check_installation() {
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
 check_installation "$work/prefix"
+
+# A program without its module says so, and serves nothing.
+mkdir -p "$work/alone" && cp "$work/prefix/bin/voq" "$work/alone/voq"
+"$work/alone/voq" serve --port 0 "$work/prefix/share/voq/examples/car.rul" >"$work/alone.out" 2>&1
+status=$?
+[[ $status == 1 ]] && grep -q '^voq: the web server cannot be loaded: no voq-serve.so' "$work/alone.out" ||
+  fail "voq without its module: status $status, $(cat "$work/alone.out")"
 
 if command -v dpkg-deb >/dev/null; then
   (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) ||
