@@ -250,10 +250,8 @@ class Shard {
   std::string_view text_at(std::uint32_t location, std::span<const std::string_view> texts,
                            std::span<const Fresh> fresh) const {
     if (is_fresh(location)) return texts[fresh[location - 1].index];
-    const char* const record = record_at(location);
-    std::uint32_t size;
-    std::memcpy(&size, record + sizeof(Text::Id), sizeof size);
-    return {record + header_size, size};
+    const text_store::Entry characters{record_at(location) + header_size};
+    return {characters.data, text_store::size_of(characters)};
   }
 
   // Gives a text new to the look-up its id and its record.

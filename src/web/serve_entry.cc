@@ -1,5 +1,8 @@
 // The entry of the web server's module (web/serve_module.h).
 #include "web/serve_module.h"
+
+#include <type_traits>
+
 #include "web/server.h"
 
 extern "C" int voq_serve_command(const voq::ServeOptions& options, std::ostream& out,
@@ -7,5 +10,5 @@ extern "C" int voq_serve_command(const voq::ServeOptions& options, std::ostream&
   return voq::serve_command(options, out, messages);
 }
 
-// The entry as the program takes it.
-static_assert(sizeof(&voq_serve_command) == sizeof(voq::ServeEntry));
+// The entry is of the type the program takes it as.
+static_assert(std::is_same_v<decltype(&voq_serve_command), voq::ServeEntry>);
