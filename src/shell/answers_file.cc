@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -218,26 +217,22 @@ AnswersReading read_answers(std::string_view text, std::string_view file_name) {
   constexpr std::size_t piece_bytes = std::size_t{1} << 18, pieces_ahead = 4;
   AnswersFile file;
   file.answers.reserve(std::count(text.begin(), text.end(), '\n') + 1);
-  std::deque<std::future<ReadPiece>> pieces;
-  const auto start_next = [&] {
-    const std::string_view piece = take_whole_lines(text, piece_bytes);
-    if (text.empty() && pieces.empty())  // a single piece is read here
-      pieces.push_back(std::async(std::launch::deferred, read_piece, piece));
-    else
-      pieces.push_back(start_beside([piece] { return read_piece(piece); }));
-  };
-  while (!text.empty() && pieces.size() < pieces_ahead) start_next();
   int lines_before = 0;
-  while (!pieces.empty()) {
-    const ReadPiece read = pieces.front().get();
-    pieces.pop_front();
-    if (read.malformed)
-      return {std::nullopt, line_error(file_name, lines_before + read.lines.back().number,
-                                       "expected TEXT<TAB>ANSWER")};
-    if (!text.empty()) start_next();
-    add_answers(file.answers, read, lines_before);
-    lines_before += read.line_feeds;
-  }
+  std::optional<std::string> error;
+  use_in_order_beside(
+      pieces_ahead, [&] { return !text.empty(); },
+      [&] { return [piece = take_whole_lines(text, piece_bytes)] { return read_piece(piece); }; },
+      [&](const ReadPiece& read) {
+        if (read.malformed) {
+          error = line_error(file_name, lines_before + read.lines.back().number,
+                             "expected TEXT<TAB>ANSWER");
+          return false;
+        }
+        add_answers(file.answers, read, lines_before);
+        lines_before += read.line_feeds;
+        return true;
+      });
+  if (error) return {std::nullopt, *error};
   return {std::move(file), {}};
 }
 

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <deque>
-#include <future>
 #include <sstream>
+#include <utility>
 
 #include "kb/fetch_ahead.h"
 #include "shell/work_beside.h"
@@ -229,28 +228,21 @@ void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
   append_cp437_as_utf8(line_start, file_name);
   line_start += ", line ";
   constexpr std::size_t part_size = std::size_t{1} << 13, parts_ahead = 4;
-  const auto made = [&](std::size_t first) {
-    std::string text;
-    append_warnings(text, unasked, first, std::min(first + part_size, unasked.size()), line_start);
-    return text;
-  };
-  if (unasked.size() <= part_size) {
-    out << made(0);
-    return;
-  }
-  std::deque<std::future<std::string>> parts;
   std::size_t next = 0;
-  const auto start_next = [&] {
-    parts.push_back(start_beside([&made, first = next] { return made(first); }));
-    next += part_size;
-  };
-  while (next < unasked.size() && parts.size() < parts_ahead) start_next();
-  while (!parts.empty()) {
-    const std::string text = parts.front().get();
-    parts.pop_front();
-    if (next < unasked.size()) start_next();
-    out << text;
-  }
+  use_in_order_beside(
+      parts_ahead, [&] { return next < unasked.size(); },
+      [&] {
+        const std::size_t first = std::exchange(next, std::min(next + part_size, unasked.size()));
+        return [&unasked, &line_start, first, last = next] {
+          std::string text;
+          append_warnings(text, unasked, first, last, line_start);
+          return text;
+        };
+      },
+      [&out](const std::string& text) {
+        out << text;
+        return true;
+      });
 }
 
 std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,

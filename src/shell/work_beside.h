@@ -2,9 +2,12 @@
 // where its result is first asked for. Either way the result comes through
 // the future, exceptions included.
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <future>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace voq {
 
@@ -14,6 +17,32 @@ std::future<std::invoke_result_t<Work>> start_beside(Work work) {
     return std::async(std::launch::async, work);
   } catch (const std::system_error&) {
     return std::async(std::launch::deferred, work);
+  }
+}
+
+// Parts of a piece of work made one after another beside the caller, up to
+// ahead of them at once, and used on the caller's thread in the order they
+// were taken. more() says whether a part is left, take() gives the work
+// that makes the next one, and use(result) false stops the using: parts
+// already started end all the same. A part taken alone, with no other in
+// hand or to come, is made where it is used, on no thread of its own.
+template <class More, class Take, class Use>
+void use_in_order_beside(std::size_t ahead, More more, Take take, Use use) {
+  using Part = std::invoke_result_t<Take>;
+  std::deque<std::future<std::invoke_result_t<Part>>> parts;
+  const auto start = [&] {
+    Part part = take();
+    if (parts.empty() && !more())
+      parts.push_back(std::async(std::launch::deferred, std::move(part)));
+    else
+      parts.push_back(start_beside(std::move(part)));
+  };
+  while (more() && parts.size() < ahead) start();
+  while (!parts.empty()) {
+    auto result = parts.front().get();
+    parts.pop_front();
+    if (more()) start();
+    if (!use(std::move(result))) return;
   }
 }
 
