@@ -2,10 +2,12 @@
 #include "infer/implication_network.h"
 
 #include <algorithm>
+#include <atomic>
 #include <span>
 #include <tuple>
 #include <utility>
 
+#include "kb/in_parts.h"
 #include "kb/vocabulary.h"
 
 namespace voq {
@@ -83,28 +85,44 @@ void ImplicationNetwork::stop_work() {
 
 // Facts stay where they are while they are in their table.
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
-                                                  const ImplicationKind& kind) {
+                                                  const ImplicationKind& kind,
+                                                  std::deque<VoqRecord>& made) {
   if (!needs_dummies(fact, kind)) return &fact;
-  VoqRecord& record = made_records_.emplace_back(fact);
+  VoqRecord& record = made.emplace_back(fact);
   record.polarity2 = record.premise2 = dummy;
   return &record;
 }
 
-// The applied facts are walked twice in table order: the first walk numbers
-// the nodes and counts each one's rules, the second puts each rule at its
-// node's next place. A node's rules are then in table order, and those of
-// a node with rules of more than one kind are put kind by kind, keeping
-// table order within a kind. Their records are interned on another thread
-// from then on.
+// The applied facts are walked in parts side by side, in a few passes: the
+// nodes are numbered in the order the facts name them, each node's rules
+// are counted and then put in its range, and the rules of a node with more
+// than one are put kind by kind and in table order within a kind. Their
+// records are interned on other threads from then on.
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
-  node_numbers_.assign(text_count(), no_node);
-  node_texts_.reserve(text_count());
-  std::vector<RuleId> next = number_nodes();
-  place_rules(next);
+  constexpr std::size_t least_facts_per_part = 1 << 15;
+  const Walks walks{kb_.voq, parts_for(kb_.voq.places(), least_facts_per_part)};
+  const UnwrittenVector<RuleId> counts = find_first_places(walks);
+  number_nodes(walks);
+  UnwrittenVector<RuleId> next = start_ranges(walks.parts, counts);
+  place_rules(walks, next);
   records_.emplace(rules_.size(), [this](std::size_t rule) { return *rules_[rule].record; });
   note_terminals_and_answers();
+}
+
+// The applied facts of the walk's part, each given to visit with its place
+// and kind.
+template <class Visit, class Fetch>
+void ImplicationNetwork::Walks::each_applied(std::size_t part, Visit visit, Fetch fetch) const {
+  const std::size_t places = voq.places();
+  voq.each_in_place_between(
+      part_start(places, parts, part), part_start(places, parts, part + 1),
+      [&visit](const VoqRecord& fact, std::size_t place) {
+        if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2))
+          visit(fact, static_cast<std::uint32_t>(place), *kind);
+      },
+      fetch);
 }
 
 // A formula is no node, and a premise that is not evaluated stands as the
@@ -120,86 +138,186 @@ ImplicationNetwork::NamedNodes ImplicationNetwork::named_nodes(const VoqRecord& 
   return {conclusion, {first, second}};
 }
 
+// The texts a fact names as nodes in the order they are numbered in: its
+// conclusion, then each premise evaluated as a node; a text named twice
+// counts once.
+ImplicationNetwork::NamedTexts ImplicationNetwork::named_texts(const VoqRecord& fact,
+                                                               const ImplicationKind& kind) {
+  NamedTexts named{{fact.conclusion}, 1};
+  const auto name = [&named](Text text) {
+    if (std::find(named.texts, named.texts + named.count, text) == named.texts + named.count)
+      named.texts[named.count++] = text;
+  };
+  if (kind.contribution != Contribution::formula) name(fact.premise1);
+  if (kind.premises == 2) name(fact.premise2);
+  return named;
+}
+
 // The texts' places in node_numbers_ lie all over it.
 void ImplicationNetwork::fetch_numbers(const VoqRecord& fact) const {
   for (const Text text : {fact.conclusion, fact.premise1, fact.premise2}) prefetch_node_of(text);
 }
 
-// Numbers the nodes as the facts name them, and makes nodes_ with each
-// node's first rule; gives the same firsts, which place_rules moves on.
-std::vector<ImplicationNetwork::RuleId> ImplicationNetwork::number_nodes() {
-  // A node for each text at most, unless texts are interned meanwhile.
-  std::vector<RuleId> counts(text_count() + 1, 0);
-  const auto number_text = [this](Text text) { return number(text); };
-  kb_.voq.each_in_place(
-      [&](const VoqRecord& fact) {
-        if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
-          const NodeId conclusion = named_nodes(fact, *kind, number_text).conclusion;
-          if (conclusion >= counts.size()) counts.resize(node_texts_.size(), 0);
-          ++counts[conclusion];
-        }
-      },
-      [this](const VoqRecord& fact) { fetch_numbers(fact); });
-  counts.resize(node_texts_.size() + 1, 0);
-  nodes_.resize(counts.size());
-  RuleId first = 0;
-  for (std::size_t node = 0; node < counts.size(); ++node) {
-    nodes_[node].first_rule = first;
-    first += std::exchange(counts[node], first);
-  }
+// Until the nodes are numbered, node_numbers_ holds for each text the first
+// place among the facts of a fact that names it, which fits as rule numbers
+// do; no_node, above every place, for the others. Returns the rules that
+// conclude each text.
+UnwrittenVector<ImplicationNetwork::RuleId> ImplicationNetwork::find_first_places(
+    const Walks& walks) {
+  node_numbers_.resize(text_count());
+  UnwrittenVector<RuleId> counts(node_numbers_.size());
+  in_parts(walks.parts, [&](std::size_t part) {
+    const std::size_t texts = counts.size();
+    const std::size_t first = part_start(texts, walks.parts, part);
+    const std::size_t last = part_start(texts, walks.parts, part + 1);
+    std::fill(node_numbers_.begin() + first, node_numbers_.begin() + last, no_node);
+    std::fill(counts.begin() + first, counts.begin() + last, 0);
+  });
+  in_parts(walks.parts, [&](std::size_t part) {
+    walks.each_applied(
+        part,
+        [&](const VoqRecord& fact, std::uint32_t place, const ImplicationKind& kind) {
+          const NamedTexts named = named_texts(fact, kind);
+          for (int text = 0; text < named.count; ++text) {
+            std::atomic_ref first(node_numbers_[named.texts[text].id()]);
+            NodeId seen = first.load(std::memory_order_relaxed);
+            while (place < seen && !first.compare_exchange_weak(seen, place)) continue;
+          }
+          std::atomic_ref(counts[fact.conclusion.id()]).fetch_add(1, std::memory_order_relaxed);
+        },
+        [this](const VoqRecord& fact) { fetch_numbers(fact); });
+  });
   return counts;
 }
 
-// Fills rules_ and rule_kinds_, kind by kind within a node.
-void ImplicationNetwork::place_rules(std::vector<RuleId>& next) {
-  rules_.resize(nodes_.back().first_rule);
-  rule_kinds_.resize(rules_.size());
-  std::vector<NodeId> mixed;  // nodes with a rule placed after one of a later kind
-  const auto numbered = [this](Text text) { return node_numbers_[text.id()]; };
-  kb_.voq.each_in_place(
-      [&](const VoqRecord& fact) {
-        if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2)) {
-          const NamedNodes nodes = named_nodes(fact, *kind, numbered);
-          const RuleId at = next[nodes.conclusion]++;
-          const auto row = static_cast<std::uint8_t>(kind - kinds_.data());
-          if (at != nodes_[nodes.conclusion].first_rule && rule_kinds_[at - 1] > row)
-            mixed.push_back(nodes.conclusion);
-          rules_[at] = {chain_record(fact, *kind), {nodes.premises[0], nodes.premises[1]}};
-          rule_kinds_[at] = row;
-        }
-      },
-      [this](const VoqRecord& fact) { fetch_numbers(fact); });
-  std::sort(mixed.begin(), mixed.end());
-  mixed.erase(std::unique(mixed.begin(), mixed.end()), mixed.end());
-  for (const NodeId node : mixed) order_by_kind(node);
+// Gives each text its node in the order of the first places: each part
+// counts the texts first named in it, and then puts them at its own range
+// of node numbers.
+void ImplicationNetwork::number_nodes(const Walks& walks) {
+  const auto each_first = [&](std::size_t part, auto take) {
+    walks.each_applied(
+        part,
+        [&](const VoqRecord& fact, std::uint32_t place, const ImplicationKind& kind) {
+          const NamedTexts named = named_texts(fact, kind);
+          for (int text = 0; text < named.count; ++text)
+            if (node_numbers_[named.texts[text].id()] == place) take(named.texts[text]);
+        },
+        [this](const VoqRecord& fact) { fetch_numbers(fact); });
+  };
+  std::vector<NodeId> starts(walks.parts + 1, 0);
+  in_parts(walks.parts, [&](std::size_t part) {
+    NodeId count = 0;  // here, not in starts, whose counts share a cache line
+    each_first(part, [&count](Text) { ++count; });
+    starts[part + 1] = count;
+  });
+  for (std::size_t part = 0; part < walks.parts; ++part) starts[part + 1] += starts[part];
+  node_texts_.resize(starts.back());
+  in_parts(walks.parts, [&](std::size_t part) {
+    NodeId node = starts[part];
+    each_first(part, [this, &node](Text text) { node_texts_[node++] = text; });
+  });
+  in_parts(walks.parts, [&](std::size_t part) {
+    const std::size_t nodes = node_texts_.size();
+    for (std::size_t node = part_start(nodes, walks.parts, part);
+         node < part_start(nodes, walks.parts, part + 1); ++node)
+      node_numbers_[node_texts_[node].id()] = static_cast<NodeId>(node);
+  });
 }
 
-// Most nodes have a few rules, which are put in order where they are, one
-// at a time; a node with many goes through a sort. Both keep table order
-// within a kind.
-void ImplicationNetwork::order_by_kind(NodeId node) {
+// Makes nodes_ with each node's first rule, and one more node, where the
+// last rules end; gives the same firsts, which place_rules moves on. Each
+// part sums its nodes' counts, and then starts their ranges from the sums of
+// the parts before it.
+UnwrittenVector<ImplicationNetwork::RuleId> ImplicationNetwork::start_ranges(
+    std::size_t parts, const UnwrittenVector<RuleId>& counts) {
+  const std::size_t nodes = node_texts_.size();
+  nodes_.resize(nodes + 1);
+  UnwrittenVector<RuleId> next(nodes + 1);
+  std::vector<RuleId> starts(parts + 1, 0);
+  const auto each_node = [&](std::size_t part, auto visit) {
+    for (std::size_t node = part_start(nodes, parts, part);
+         node < part_start(nodes, parts, part + 1); ++node)
+      visit(node);
+  };
+  in_parts(parts, [&](std::size_t part) {
+    RuleId sum = 0;
+    each_node(part, [&](std::size_t node) { sum += counts[node_texts_[node].id()]; });
+    starts[part + 1] = sum;
+  });
+  for (std::size_t part = 0; part < parts; ++part) starts[part + 1] += starts[part];
+  in_parts(parts, [&](std::size_t part) {
+    RuleId first = starts[part];
+    each_node(part, [&](std::size_t node) {
+      nodes_[node] = node_from(first);
+      next[node] = first;
+      first += counts[node_texts_[node].id()];
+    });
+  });
+  nodes_.back() = node_from(starts.back());
+  next.back() = starts.back();
+  return next;
+}
+
+// Fills rules_ and rule_kinds_, each part taking its rule's place at the
+// conclusion's next one; a node that then has more than one rule has them
+// put kind by kind and in table order.
+void ImplicationNetwork::place_rules(const Walks& walks, UnwrittenVector<RuleId>& next) {
+  rules_.resize(nodes_.back().first_rule);
+  rule_kinds_.resize(rules_.size());
+  UnwrittenVector<std::uint32_t> places(rules_.size());
+  std::vector<std::vector<NodeId>> several(walks.parts);  // nodes given a second rule
+  made_records_.resize(walks.parts);
+  const auto numbered = [this](Text text) { return node_numbers_[text.id()]; };
+  in_parts(walks.parts, [&](std::size_t part) {
+    walks.each_applied(
+        part,
+        [&](const VoqRecord& fact, std::uint32_t place, const ImplicationKind& kind) {
+          const NamedNodes nodes = named_nodes(fact, kind, numbered);
+          const RuleId at = std::atomic_ref(next[nodes.conclusion]).fetch_add(1);
+          if (at == nodes_[nodes.conclusion].first_rule + 1)
+            several[part].push_back(nodes.conclusion);
+          rules_[at] = {chain_record(fact, kind, made_records_[part]),
+                        {nodes.premises[0], nodes.premises[1]}};
+          rule_kinds_[at] = static_cast<std::uint8_t>(&kind - kinds_.data());
+          places[at] = place;
+        },
+        [this](const VoqRecord& fact) { fetch_numbers(fact); });
+  });
+  in_parts(walks.parts, [&](std::size_t part) {
+    for (const NodeId node : several[part]) order_rules(node, places);
+  });
+}
+
+// The rules of a node with more than one, kind by kind and by their places
+// among the facts within a kind. Most nodes have a few, which are put in
+// order where they are, one at a time; a node with many goes through a
+// sort.
+void ImplicationNetwork::order_rules(NodeId node, UnwrittenVector<std::uint32_t>& places) {
   constexpr RuleId most_put_one_at_a_time = 16;
   const RuleId first = nodes_[node].first_rule, last = nodes_[node + 1].first_rule;
+  using Placed = std::tuple<std::uint8_t, std::uint32_t, Rule>;
+  const auto placed = [&](RuleId rule) {
+    return Placed{rule_kinds_[rule], places[rule], rules_[rule]};
+  };
+  const auto put = [&](RuleId rule, const Placed& what) {
+    std::tie(rule_kinds_[rule], places[rule], rules_[rule]) = what;
+  };
+  const auto before = [](const Placed& left, const Placed& right) {
+    return std::pair(std::get<0>(left), std::get<1>(left)) <
+           std::pair(std::get<0>(right), std::get<1>(right));
+  };
   if (last - first > most_put_one_at_a_time) {
-    std::vector<std::pair<std::uint8_t, Rule>> rules;
-    for (RuleId rule = first; rule != last; ++rule)
-      rules.push_back({rule_kinds_[rule], rules_[rule]});
-    std::stable_sort(rules.begin(), rules.end(),
-                     [](const auto& left, const auto& right) { return left.first < right.first; });
-    for (RuleId rule = first; rule != last; ++rule)
-      std::tie(rule_kinds_[rule], rules_[rule]) = rules[rule - first];
+    std::vector<Placed> rules;
+    for (RuleId rule = first; rule != last; ++rule) rules.push_back(placed(rule));
+    std::sort(rules.begin(), rules.end(), before);
+    for (RuleId rule = first; rule != last; ++rule) put(rule, rules[rule - first]);
     return;
   }
   for (RuleId next = first + 1; next < last; ++next) {
-    const std::uint8_t kind = rule_kinds_[next];
-    const Rule rule = rules_[next];
+    const Placed rule = placed(next);
     RuleId at = next;
-    for (; at > first && rule_kinds_[at - 1] > kind; --at) {
-      rule_kinds_[at] = rule_kinds_[at - 1];
-      rules_[at] = rules_[at - 1];
-    }
-    rule_kinds_[at] = kind;
-    rules_[at] = rule;
+    for (; at > first && before(rule, placed(at - 1)); --at) put(at, placed(at - 1));
+    put(at, rule);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "kb/fetch_ahead.h"
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
+#include "kb/unwritten_vector.h"
 #include "relnevl1/relational_expression.h"
 
 namespace voq {
@@ -36,9 +37,10 @@ class ImplicationNetwork {
   // An implication as the evaluator applies it: the record that goes on the
   // why chain and into infer_summary, which is the voq fact itself unless the
   // fact holds more than "dummy" where its kind has no second premise.
+  // Without initializers, so that the compilation writes each rule once.
   struct Rule {
-    const VoqRecord* record = nullptr;
-    NodeId premises[2] = {};  // the record's, read here without reaching the record
+    const VoqRecord* record;
+    NodeId premises[2];  // the record's, read here without reaching the record
   };
 
   // The rule set of the knowledge base, which must not change while the
@@ -145,13 +147,20 @@ class ImplicationNetwork {
 
   // What an evaluation reads of a node sits together, in 16 bytes: the
   // rules of node n are [nodes_[n].first_rule, nodes_[n + 1].first_rule).
+  // Without initializers, as Rule; Node{} is all zero and false.
   struct Node {
-    double answer = 0;
-    RuleId first_rule = 0;
-    bool answered = false;
-    bool terminal = false;
-    bool on_path = false;
+    double answer;
+    RuleId first_rule;
+    bool answered;
+    bool terminal;
+    bool on_path;
   };
+  // A node not answered, terminal or on the path whose rules start there.
+  static Node node_from(RuleId first_rule) {
+    Node node{};
+    node.first_rule = first_rule;
+    return node;
+  }
 
   static constexpr NodeId no_node = ~NodeId{0};
 
@@ -159,29 +168,46 @@ class ImplicationNetwork {
   // for later nodes, which conclude nothing, as they come.
   Node& node_data(NodeId node) {
     if (std::size_t{node} + 1 >= nodes_.size())
-      nodes_.resize(std::size_t{node} + 2, Node{.first_rule = static_cast<RuleId>(rules_.size())});
+      nodes_.resize(std::size_t{node} + 2, node_from(static_cast<RuleId>(rules_.size())));
     return nodes_[node];
   }
   NodeId number(Text text);
   void compile();
+
+  // The applied facts of voq in parts of their places, walked side by side.
+  struct Walks {
+    const FactTable<VoqRecord>& voq;
+    std::size_t parts;
+    template <class Visit, class Fetch>
+    void each_applied(std::size_t part, Visit visit, Fetch fetch) const;
+  };
+  struct NamedTexts {
+    Text texts[3];
+    int count;
+  };
   template <class NodeOf>
   static NamedNodes named_nodes(const VoqRecord& fact, const ImplicationKind& kind, NodeOf node_of);
+  static NamedTexts named_texts(const VoqRecord& fact, const ImplicationKind& kind);
   void fetch_numbers(const VoqRecord& fact) const;
-  std::vector<RuleId> number_nodes();
-  void place_rules(std::vector<RuleId>& next);
-  void order_by_kind(NodeId node);
+  UnwrittenVector<RuleId> find_first_places(const Walks& walks);
+  void number_nodes(const Walks& walks);
+  UnwrittenVector<RuleId> start_ranges(std::size_t parts, const UnwrittenVector<RuleId>& counts);
+  void place_rules(const Walks& walks, UnwrittenVector<RuleId>& next);
+  void order_rules(NodeId node, UnwrittenVector<std::uint32_t>& places);
   void note_terminals_and_answers();
-  const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind);
+  static const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind,
+                                       std::deque<VoqRecord>& made);
 
   const KnowledgeBase& kb_;
-  std::vector<NodeId> node_numbers_;  // by text id; no_node for a text without one
-  std::vector<Text> node_texts_;      // by node
-  std::vector<Node> nodes_;
+  UnwrittenVector<NodeId> node_numbers_;  // by text id; no_node for a text without one
+  std::vector<Text> node_texts_;          // by node
+  UnwrittenVector<Node> nodes_;
   bool compiled_ = false;
   const std::span<const ImplicationKind> kinds_ = implication_kinds();
-  std::vector<Rule> rules_;               // node by node, kind by kind within a node
-  std::vector<std::uint8_t> rule_kinds_;  // the rows in kinds_ of rules_
-  std::deque<VoqRecord> made_records_;    // a deque: the rules point into it
+  UnwrittenVector<Rule> rules_;               // node by node, kind by kind within a node
+  UnwrittenVector<std::uint8_t> rule_kinds_;  // the rows in kinds_ of rules_
+  // Made a walk's part at a time, in deques: the rules point into them.
+  std::vector<std::deque<VoqRecord>> made_records_;
   // Of rules_, at the first formula; before the compiler, whose thread fills them.
   std::vector<std::unique_ptr<CompiledFormula>> formulas_;
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula

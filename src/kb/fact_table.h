@@ -278,18 +278,36 @@ class FactTable {
   // finds its slot: nothing changes the table meanwhile.
   template <class Visit, class Fetch>
   void each_in_place(Visit&& visit, Fetch&& fetch) const {
+    each_in_place_between(
+        0, places(), [&visit](const Fact& fact, std::size_t) { visit(fact); },
+        std::forward<Fetch>(fetch));
+  }
+  // The places of the facts for the walk below: every fact has one of
+  // [0, places()), ascending front to end, and places of removed facts lie
+  // between. They hold while nothing changes the table.
+  std::size_t places() const {
+    return live_ == 0 ? 0 : static_cast<std::size_t>(last_live_ - first_live_ + 1);
+  }
+  // The same walk over the facts whose places are in [first, last), with
+  // visit given each fact and its place, so that parts of a table can be
+  // walked side by side.
+  template <class Visit, class Fetch>
+  void each_in_place_between(std::size_t first, std::size_t last, Visit&& visit,
+                             Fetch&& fetch) const {
     constexpr std::ptrdiff_t ahead = 16;      // slots fetched ahead of the one visited
     constexpr std::ptrdiff_t fact_ahead = 8;  // the fact given to fetch
-    if (live_ == 0) return;
-    const auto first = slots_.begin() + (first_live_ - base_);
-    const auto last = slots_.begin() + (last_live_ - base_ + 1);
-    const std::ptrdiff_t slots = last - first;
-    auto slot_ahead = first + std::min(ahead, slots);
-    auto fact_at = first + std::min(fact_ahead, slots);
-    for (auto at = first; at != last; ++at) {
-      if (slot_ahead != last) fetch_ahead(&*slot_ahead++);
-      if (fact_at != last) fetch((fact_at++)->fact);
-      if (!at->removed()) visit(at->fact);
+    if (first >= last) return;
+    const auto front = slots_.begin() + (first_live_ - base_);
+    const auto begin = front + static_cast<std::ptrdiff_t>(first);
+    const auto end = front + static_cast<std::ptrdiff_t>(last);
+    const std::ptrdiff_t slots = end - begin;
+    auto slot_ahead = begin + std::min(ahead, slots);
+    auto fact_at = begin + std::min(fact_ahead, slots);
+    std::size_t place = first;
+    for (auto at = begin; at != end; ++at, ++place) {
+      if (slot_ahead != end) fetch_ahead(&*slot_ahead++);
+      if (fact_at != end) fetch((fact_at++)->fact);
+      if (!at->removed()) visit(at->fact, place);
     }
   }
   // Whether a fact with the key is in the table, at the cost of one lookup.

@@ -1,0 +1,105 @@
+// A network compiled from a table large enough to be walked in parts side by
+// side numbers its nodes and orders each node's rules as one walk of the
+// table front to end would.
+#include "infer/implication_network.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "kb/implication_kinds.h"
+#include "support/rule_set_facts.h"
+
+namespace voq {
+namespace {
+
+class LargeNetwork : public testing::Test, protected RuleSetFacts {
+ protected:
+  // Conclusions each with rules all over the table, kinds taking turns,
+  // premises that are conclusions or repeat within a fact, formulas with a
+  // stored second premise, facts passed over and removed facts between.
+  // The certainty tells the applied facts apart.
+  void make_rules(int facts) {
+    for (int fact = 0; fact < facts; ++fact) {
+      const std::string conclusion = "c" + std::to_string(fact % 3001);
+      const std::string premise =
+          fact % 7 == 0 ? "c" + std::to_string(fact % 11) : "p" + std::to_string(fact / 3);
+      const double certainty = fact / 1e6;
+      switch (fact % 5) {
+        case 0:
+          simple(conclusion, premise, certainty);
+          break;
+        case 1:
+          both(conclusion, premise, premise, certainty);
+          break;
+        case 2:
+          either(conclusion, "q" + std::to_string(fact), premise, certainty);
+          break;
+        case 3:
+          formula(conclusion, "1 > 0", certainty);
+          break;
+        default:
+          kb.voq.add_end({"f", "r", conclusion, "pos", "2 > 1", "pos", "stored", certainty});
+      }
+      if (fact % 13 == 0)  // passed over
+        kb.voq.add_end({"s", "r", conclusion, "pos", "passed", "pos", "stored", certainty});
+    }
+    for (int fact = 0; fact < facts; fact += 997)
+      kb.voq.remove_first_match(
+          [fact](const VoqRecord& record) { return record.certainty == fact / 1e6; });
+  }
+};
+
+TEST_F(LargeNetwork, NumbersAndOrdersAsOneWalkOfTheTable) {
+  make_rules(150000);
+  std::unordered_map<Text::Id, int> numbers;
+  std::vector<Text> texts;  // by the number one walk gives
+  // By node: kind, place, certainty and premise nodes of each rule.
+  std::map<int, std::vector<std::tuple<std::ptrdiff_t, int, double, int, int>>> rules;
+  const auto number = [&](Text text) {
+    if (numbers.try_emplace(text.id(), static_cast<int>(texts.size())).second)
+      texts.push_back(text);
+    return numbers[text.id()];
+  };
+  int place = 0;
+  for (const VoqRecord& fact : kb.voq.each()) {
+    const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2);
+    if (!kind) continue;
+    const int conclusion = number(fact.conclusion);
+    const int first =
+        kind->contribution == Contribution::formula ? conclusion : number(fact.premise1);
+    const int second = kind->premises == 2 ? number(fact.premise2) : conclusion;
+    rules[conclusion].emplace_back(kind - implication_kinds().data(), place++, fact.certainty,
+                                   first, second);
+  }
+
+  ImplicationNetwork network(kb);
+  for (std::size_t node = 0; node < texts.size(); ++node) {
+    ASSERT_EQ(network.node_of(texts[node]), node) << texts[node].view();
+    ASSERT_EQ(network.node_text(static_cast<ImplicationNetwork::NodeId>(node)), texts[node]);
+  }
+  EXPECT_EQ(network.node_of("a text no fact names"), texts.size());
+  for (auto& [node, expected] : rules) {
+    std::sort(expected.begin(), expected.end());
+    const auto [first, last] = network.rules_of(static_cast<ImplicationNetwork::NodeId>(node));
+    ASSERT_EQ(last - first, expected.size());
+    for (auto rule = first; rule != last; ++rule) {
+      const auto& [kind, place_of_fact, certainty, premise1, premise2] = expected[rule - first];
+      ASSERT_EQ(network.rule(rule).record->certainty, certainty) << texts[node].view();
+      EXPECT_EQ(&network.kind_of(rule) - implication_kinds().data(), kind);
+      EXPECT_EQ(network.premise_of(rule, 1), premise1);
+      EXPECT_EQ(network.premise_of(rule, 2), premise2);
+      if (network.kind_of(rule).premises == 1) {
+        EXPECT_EQ(network.rule(rule).record->premise2, "dummy");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq
