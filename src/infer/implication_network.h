@@ -49,6 +49,10 @@ class ImplicationNetwork {
   ImplicationNetwork(const ImplicationNetwork&) = delete;
   ImplicationNetwork& operator=(const ImplicationNetwork&) = delete;
 
+  // Compiles the network now, if it is not yet, instead of at the first
+  // question about a node.
+  void compile();
+
   // The node of the text, numbered now if it has no number yet.
   NodeId node_of(Text text) {
     compile();
@@ -172,7 +176,6 @@ class ImplicationNetwork {
     return nodes_[node];
   }
   NodeId number(Text text);
-  void compile();
 
   // The applied facts of voq in parts of their places, walked side by side.
   struct Walks {

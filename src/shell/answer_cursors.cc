@@ -30,11 +30,15 @@ std::optional<std::string_view> AnswerCursor::next_answer() {
   return answer(asked_++ - 1);
 }
 
+// The subjects fall all over the slots: where each one's probe begins is
+// fetched some subjects ahead.
 void AnswerCursors::make_slots() const {
+  constexpr std::ptrdiff_t ahead = 8;
   std::size_t size = 16;
   while (4 * size < 5 * answers_.size()) size *= 2;
   slots_.resize(size);
   for (auto entry = answers_.begin(); entry != answers_.end(); ++entry) {
+    if (answers_.end() - entry > ahead) prefetch((entry + ahead)->first);
     if (entry->second.empty()) continue;
     slots_[slot_of(entry->first)] =
         AnswerCursor(*entry, static_cast<std::uint32_t>(entry - answers_.begin()));
@@ -44,14 +48,15 @@ void AnswerCursors::make_slots() const {
 // The slot that holds the subject, or the empty slot where it would go.
 std::size_t AnswerCursors::slot_of(const AnswerSubject& subject) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = AnswerSubjectHash()(subject) & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = first_slot(AnswerSubjectHash()(subject), slots_.size());;
+       slot = (slot + 1) & mask) {
     const AnswerCursor& held = slots_[slot];
     if (!held.holds_subject() || held.subject() == subject) return slot;
   }
 }
 
 const AnswerCursor* AnswerCursors::find(const AnswerSubject& subject) const {
-  if (slots_.empty()) make_slots();
+  prepare();
   const AnswerCursor& cursor = slots_[slot_of(subject)];
   return cursor.holds_subject() ? &cursor : nullptr;
 }

@@ -1,9 +1,8 @@
 // How far the questions of one consultation have taken the answers of each
 // subject of an answers file. The subjects are found by their texts' ids,
-// with each subject's place, answers and count in the slot itself: the
-// questions of a consultation come in about the order in which the texts of
-// the rule set were interned, so one question after another finds its slot
-// next to the last one's instead of somewhere in the file's order.
+// with each subject's place, answers and count in the slot itself, so that
+// a question mostly reads one slot, which the evaluation has asked to be
+// fetched ahead, and nothing of the file's entries.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -57,13 +56,19 @@ class AnswerCursors {
   // answers must outlive the cursors and not change.
   explicit AnswerCursors(const SubjectAnswers& answers) : answers_(answers) {}
 
+  // Makes the cursors now if they are not yet, instead of at the first
+  // look-up.
+  void prepare() const {
+    if (slots_.empty()) make_slots();
+  }
   // The subject's cursor; null when the file has no answer for it.
   AnswerCursor* find(const AnswerSubject& subject);
   const AnswerCursor* find(const AnswerSubject& subject) const;
   // Asks the processor to fetch where finding the subject begins; nothing
   // before the first look-up.
   void prefetch(const AnswerSubject& subject) const {
-    if (!slots_.empty()) fetch_ahead(&slots_[AnswerSubjectHash()(subject) & (slots_.size() - 1)]);
+    if (!slots_.empty())
+      fetch_ahead(&slots_[first_slot(AnswerSubjectHash()(subject), slots_.size())]);
   }
   // By the file's subjects in their order, whether a question asked about
   // each.

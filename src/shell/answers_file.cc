@@ -103,7 +103,7 @@ void AnswerList::push_back(PreparedAnswer answer) {
 std::size_t SubjectAnswers::slot_of(const AnswerSubject& subject, std::size_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const auto low = static_cast<std::uint32_t>(hash);
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = first_slot(hash, slots_.size());; slot = (slot + 1) & mask) {
     const Slot& held = slots_[slot];
     if (held.entry == no_entry) return slot;
     if (held.hash == low && entries_[held.entry].first == subject) return slot;

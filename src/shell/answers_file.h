@@ -9,10 +9,12 @@
 // the one given next. An answer holding the Esc character stands for a line
 // left with Esc.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,15 +96,24 @@ struct AnswerSubject {
   auto operator<=>(const AnswerSubject&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
-// Mixed, so that any low bits spread the subjects evenly: the ids of a
-// file's subjects need not be dense, as other texts are interned beside them.
+// Fibonacci hashing: the subject's key times 2^64 over the golden ratio.
+// The top bits of the product spread ids evenly over a table, dense ones
+// with hardly a collision and strided ones too, as other texts are interned
+// beside a file's subjects: a table of subjects begins a look-up there
+// (first_slot).
 struct AnswerSubjectHash {
   std::size_t operator()(const AnswerSubject& subject) const {
     const std::uint64_t key =
         std::uint64_t{subject.text.id()} << 1 | static_cast<std::uint64_t>(subject.variable);
-    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> 32);
+    return static_cast<std::size_t>(key * 0x9e3779b97f4a7c15u);
   }
 };
+
+// Where a look-up of the hash begins in a table of that power of two of
+// slots, two at least: the hash's top bits.
+inline std::size_t first_slot(std::size_t hash, std::size_t slots) {
+  return hash >> (std::numeric_limits<std::size_t>::digits - std::countr_zero(slots));
+}
 
 // The subject as the dialogues name it to the console, "$" and the name for
 // a variable, and back. A condition text that begins with "$" comes back as
@@ -133,7 +144,8 @@ class SubjectAnswers {
   // Asks for the memory that looking the subject up reads first, ahead of
   // the look-up: a large file's subjects fall all over the table.
   void fetch_slot_ahead(const AnswerSubject& subject) const {
-    if (!slots_.empty()) fetch_ahead(&slots_[AnswerSubjectHash()(subject) & (slots_.size() - 1)]);
+    if (!slots_.empty())
+      fetch_ahead(&slots_[first_slot(AnswerSubjectHash()(subject), slots_.size())]);
   }
 
   std::size_t size() const { return entries_.size(); }

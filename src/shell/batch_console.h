@@ -57,6 +57,9 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   // A pause for a key never waits: there is no screen to read.
   int read_char() override { return keys::enter; }
 
+  // Gets the answers ready to be looked up, which a first question would
+  // do: for a large file, that is worth doing beside other work.
+  void prepare_answers() const { cursors_.prepare(); }
   // The subject of the question asked last: the one left unanswered when the
   // input ends.
   std::string last_subject() const { return console_subject(last_asked_); }

@@ -346,6 +346,21 @@ class LeftToExit {
 
 }  // namespace
 
+namespace {
+
+// The network is compiled while the answers are got ready beside it, as the
+// evaluation of the first hypothesis would do one after the other. Without
+// hypotheses, neither is needed.
+void prepare_consultation(const KnowledgeBase& kb, const BatchConsole& console,
+                          ImplicationNetwork& network) {
+  if (kb.hypothesis_node.empty()) return;
+  std::future<void> answers = start_beside([&console] { console.prepare_answers(); });
+  network.compile();
+  answers.get();
+}
+
+}  // namespace
+
 ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
                                  EvaluationObserver* observer) {
   ImplicationNetwork network(kb);
@@ -356,6 +371,7 @@ ConsultationEnd consult_prepared(KnowledgeBase& kb, BatchConsole& console,
                                  ImplicationNetwork& network, EvaluationObserver* observer) {
   kb.clear_consultation_state();
   kb.clear_formula_stacks();
+  prepare_consultation(kb, console, network);
   using Reason = ConsultationEnd::Reason;
   try {
     if (auto stop = evaluate_hypotheses_or_stop(kb, console, network, observer))
