@@ -14,6 +14,10 @@ namespace voq {
 
 namespace {
 
+// Fewer facts than this take longer to walk on threads of their own than
+// on one.
+constexpr std::size_t least_facts_per_part = 1 << 15;
+
 bool has_dummy_second_premise(const VoqRecord& fact) {
   return fact.polarity2 == dummy && fact.premise2 == dummy;
 }
@@ -101,10 +105,10 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
-  constexpr std::size_t least_facts_per_part = 1 << 15;
   const Walks walks{kb_.voq, parts_for(kb_.voq.places(), least_facts_per_part)};
   const UnwrittenVector<RuleId> counts = find_first_places(walks);
   number_nodes(walks);
+  number_other_terminals();
   UnwrittenVector<RuleId> next = start_ranges(walks.parts, counts);
   place_rules(walks, next);
   records_.emplace(rules_.size(), [this](std::size_t rule) { return *rules_[rule].record; });
@@ -321,12 +325,45 @@ void ImplicationNetwork::order_rules(NodeId node, UnwrittenVector<std::uint32_t>
   }
 }
 
+// Each terminal node's text that voq does not name gets a number after the
+// nodes voq names, in table order: the parts side by side find them.
+void ImplicationNetwork::number_other_terminals() {
+  const FactTable<TerminalNode>& terminals = kb_.terminal_node;
+  const std::size_t parts = parts_for(terminals.places(), least_facts_per_part);
+  std::vector<std::vector<Text>> unnamed(parts);
+  each_terminal(parts, [&](std::size_t part, Text text) {
+    if (known_node_of(text) == no_node) unnamed[part].push_back(text);
+  });
+  for (const std::vector<Text>& texts : unnamed)
+    for (const Text text : texts) number(text);
+}
+
+// Every terminal node has its number by now.
+void ImplicationNetwork::mark_terminals() {
+  const std::size_t parts = parts_for(kb_.terminal_node.places(), least_facts_per_part);
+  each_terminal(parts, [this](std::size_t, Text text) {
+    std::atomic_ref(nodes_[known_node_of(text)].terminal).store(true, std::memory_order_relaxed);
+  });
+}
+
+// Calls visit with the part and the text of each terminal node fact, in
+// parts side by side.
+template <class Visit>
+void ImplicationNetwork::each_terminal(std::size_t parts, Visit visit) const {
+  const FactTable<TerminalNode>& terminals = kb_.terminal_node;
+  const std::size_t places = terminals.places();
+  in_parts(parts, [&](std::size_t part) {
+    terminals.each_in_place_between(
+        part_start(places, parts, part), part_start(places, parts, part + 1),
+        [&](const TerminalNode& terminal, std::size_t) { visit(part, terminal.text); },
+        [this](const TerminalNode& terminal) { prefetch_node_of(terminal.text); });
+  });
+}
+
 // Only a terminal node's answer is ever read, so evidence of a text that
 // has no node by then is passed over.
 void ImplicationNetwork::note_terminals_and_answers() {
-  kb_.terminal_node.each_in_place(
-      [this](const TerminalNode& terminal) { node_data(number(terminal.text)).terminal = true; },
-      [this](const TerminalNode& terminal) { prefetch_node_of(terminal.text); });
+  mark_terminals();
   // Front to end is newest first: the first fact of a condition is its answer.
   for (const Evidence& answer : kb_.evidence.each())
     if (const NodeId node = known_node_of(answer.condition); node != no_node)

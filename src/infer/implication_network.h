@@ -197,7 +197,11 @@ class ImplicationNetwork {
   UnwrittenVector<RuleId> start_ranges(std::size_t parts, const UnwrittenVector<RuleId>& counts);
   void place_rules(const Walks& walks, UnwrittenVector<RuleId>& next);
   void order_rules(NodeId node, UnwrittenVector<std::uint32_t>& places);
+  void number_other_terminals();
   void note_terminals_and_answers();
+  void mark_terminals();
+  template <class Visit>
+  void each_terminal(std::size_t parts, Visit visit) const;
   static const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind,
                                        std::deque<VoqRecord>& made);
 

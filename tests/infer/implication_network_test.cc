@@ -1,6 +1,6 @@
-// A network compiled from a table large enough to be walked in parts side by
-// side numbers its nodes and orders each node's rules as one walk of the
-// table front to end would.
+// A network compiled from tables large enough to be walked in parts side by
+// side numbers its nodes, marks its terminal nodes and orders each node's
+// rules as one walk of the tables front to end would.
 #include "infer/implication_network.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,11 @@ class LargeNetwork : public testing::Test, protected RuleSetFacts {
       if (fact % 13 == 0)  // passed over
         kb.voq.add_end({"s", "r", conclusion, "pos", "passed", "pos", "stored", certainty});
     }
+    // Terminal nodes, some of them texts voq does not name, in parts too.
+    for (int text = 0; text < facts / 3; ++text) {
+      terminal("p" + std::to_string(text));
+      if (text % 2 == 0) terminal("u" + std::to_string(text));
+    }
     for (int fact = 0; fact < facts; fact += 997)
       kb.voq.remove_first_match(
           [fact](const VoqRecord& record) { return record.certainty == fact / 1e6; });
@@ -78,12 +83,20 @@ TEST_F(LargeNetwork, NumbersAndOrdersAsOneWalkOfTheTable) {
                                    first, second);
   }
 
+  std::vector<Text> terminals;
+  for (const TerminalNode& fact : kb.terminal_node.each()) {
+    terminals.push_back(fact.text);
+    if (!numbers.contains(fact.text.id())) number(fact.text);
+  }
+
   ImplicationNetwork network(kb);
   for (std::size_t node = 0; node < texts.size(); ++node) {
     ASSERT_EQ(network.node_of(texts[node]), node) << texts[node].view();
     ASSERT_EQ(network.node_text(static_cast<ImplicationNetwork::NodeId>(node)), texts[node]);
   }
   EXPECT_EQ(network.node_of("a text no fact names"), texts.size());
+  for (const Text text : terminals) ASSERT_TRUE(network.is_terminal(network.node_of(text)));
+  EXPECT_FALSE(network.is_terminal(network.node_of("c1")));
   for (auto& [node, expected] : rules) {
     std::sort(expected.begin(), expected.end());
     const auto [first, last] = network.rules_of(static_cast<ImplicationNetwork::NodeId>(node));
