@@ -60,6 +60,28 @@ TEST_F(ConsultCommandTest, PrintsOneLinePerResultFromTheAnswersFile) {
   EXPECT_EQ(messages.str(), "");
 }
 
+// Many more results than one part of the output holds, some with a
+// character beyond ASCII, come out whole and in table order.
+TEST_F(ConsultCommandTest, PrintsTheResultsOfALargeRuleSetInOrder) {
+  constexpr int hypotheses = 30000;
+  std::string rules, answers, expected;
+  for (int at = 0; at < hypotheses; ++at) {
+    const std::string name = (at % 1000 == 0 ? "\x82t\x82 " : "h") + std::to_string(at);
+    const std::string shown = (at % 1000 == 0 ? "\u00e9t\u00e9 " : "h") + std::to_string(at);
+    rules += "hypothesis_node(\"" + name + "\")\r\n";
+    rules += "voq(\"s\",\"r\",\"" + name + "\",\"pos\",\"t" + std::to_string(at) +
+             "\",\"dummy\",\"dummy\",0.5)\r\n";
+    rules += "terminal_node(\"t" + std::to_string(at) + "\")\r\n";
+    answers += "t" + std::to_string(at) + (at % 2 == 0 ? "\ty\n" : "\tn\n");
+    expected += shown + (at % 2 == 0 ? "\t0.5\n" : "\t-0.5\n");
+  }
+  EXPECT_EQ(consult(options(file("large.rul", rules), file("large.answers", answers))),
+            consult_succeeded)
+      << messages.str();
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_EQ(messages.str(), "");
+}
+
 TEST_F(ConsultCommandTest, AsksWhatTheFileLeavesOpenAndRecordsEveryAnswer) {
   const auto rules = file("flu.rul", flu_rules);
   const auto answers = file("part.answers", "fever\ty\n$temp\t39\n");
