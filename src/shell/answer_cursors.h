@@ -56,6 +56,8 @@ class AnswerCursors {
   // answers must outlive the cursors and not change.
   explicit AnswerCursors(const SubjectAnswers& answers) : answers_(answers) {}
 
+  // The file's subjects, asked about or not.
+  std::size_t subjects() const { return answers_.size(); }
   // Makes the cursors now if they are not yet, instead of at the first
   // look-up.
   void prepare() const {

@@ -57,6 +57,8 @@ class BatchConsole : public PlainConsole, public ConditionAnswers {
   // A pause for a key never waits: there is no screen to read.
   int read_char() override { return keys::enter; }
 
+  // The subjects of the answers file.
+  std::size_t file_subjects() const { return cursors_.subjects(); }
   // Gets the answers ready to be looked up, which a first question would
   // do: for a large file, that is worth doing beside other work.
   void prepare_answers() const { cursors_.prepare(); }

@@ -365,10 +365,12 @@ namespace {
 
 // The network is compiled while the answers are got ready beside it, as the
 // evaluation of the first hypothesis would do one after the other. Without
-// hypotheses, neither is needed.
+// hypotheses, neither is needed, and the answers of a smaller file are made
+// ready in less time than a thread takes to start.
 void prepare_consultation(const KnowledgeBase& kb, const BatchConsole& console,
                           ImplicationNetwork& network) {
-  if (kb.hypothesis_node.empty()) return;
+  constexpr std::size_t least_subjects_beside = std::size_t{1} << 14;
+  if (kb.hypothesis_node.empty() || console.file_subjects() < least_subjects_beside) return;
   std::future<void> answers = start_beside([&console] { console.prepare_answers(); });
   network.compile();
   answers.get();
