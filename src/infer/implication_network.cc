@@ -87,6 +87,19 @@ void ImplicationNetwork::stop_work() {
   if (formula_compiler_) formula_compiler_->stop_converting_ahead();
 }
 
+// What chain_record gives for the fact at the place among voq's facts,
+// for the interning, which goes on beside the compilation: the fact itself,
+// or the empty record at a removed fact's place.
+VoqRecord ImplicationNetwork::chain_record_at(std::size_t place) const {
+  const VoqRecord* fact = kb_.voq.at_place(place);
+  if (!fact) return {};
+  const ImplicationKind* kind = applied_kind(fact->kind, fact->polarity2, fact->premise2);
+  if (!kind || !needs_dummies(*fact, *kind)) return *fact;
+  VoqRecord record = *fact;
+  record.polarity2 = record.premise2 = dummy;
+  return record;
+}
+
 // Facts stay where they are while they are in their table.
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
                                                   const ImplicationKind& kind,
@@ -101,17 +114,18 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
 // nodes are numbered in the order the facts name them, each node's rules
 // are counted and then put in its range, and the rules of a node with more
 // than one are put kind by kind and in table order within a kind. Their
-// records are interned on other threads from then on.
+// records are interned on other threads from the start, by the places of
+// their facts.
 void ImplicationNetwork::compile() {
   if (compiled_) return;
   compiled_ = true;
+  records_.emplace(kb_.voq.places(), [this](std::size_t place) { return chain_record_at(place); });
   const Walks walks{kb_.voq, parts_for(kb_.voq.places(), least_facts_per_part)};
   const UnwrittenVector<RuleId> counts = find_first_places(walks);
   number_nodes(walks);
   number_other_terminals();
   UnwrittenVector<RuleId> next = start_ranges(walks.parts, counts);
   place_rules(walks, next);
-  records_.emplace(rules_.size(), [this](std::size_t rule) { return *rules_[rule].record; });
   note_terminals_and_answers();
 }
 
@@ -268,7 +282,8 @@ UnwrittenVector<ImplicationNetwork::RuleId> ImplicationNetwork::start_ranges(
 void ImplicationNetwork::place_rules(const Walks& walks, UnwrittenVector<RuleId>& next) {
   rules_.resize(nodes_.back().first_rule);
   rule_kinds_.resize(rules_.size());
-  UnwrittenVector<std::uint32_t> places(rules_.size());
+  UnwrittenVector<std::uint32_t>& places = rule_places_;
+  places.resize(rules_.size());
   std::vector<std::vector<NodeId>> several(walks.parts);  // nodes given a second rule
   made_records_.resize(walks.parts);
   const auto numbered = [this](Text text) { return node_numbers_[text.id()]; };

@@ -103,7 +103,7 @@ class ImplicationNetwork {
 
   // The rule's record as infer_summary holds it. The records are interned
   // while the consultation goes on; this waits for the rule's if need be.
-  InternedRecord interned_of(RuleId rule) { return (*records_)[rule]; }
+  InternedRecord interned_of(RuleId rule) { return (*records_)[rule_places_[rule]]; }
 
   // The formula of a formula rule. The first call starts converting every
   // formula ahead on a thread of its own; convstack must be empty then, as
@@ -204,6 +204,7 @@ class ImplicationNetwork {
   void each_terminal(std::size_t parts, Visit visit) const;
   static const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind,
                                        std::deque<VoqRecord>& made);
+  VoqRecord chain_record_at(std::size_t place) const;
 
   const KnowledgeBase& kb_;
   UnwrittenVector<NodeId> node_numbers_;  // by text id; no_node for a text without one
@@ -218,7 +219,9 @@ class ImplicationNetwork {
   // Of rules_, at the first formula; before the compiler, whose thread fills them.
   std::vector<std::unique_ptr<CompiledFormula>> formulas_;
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
-  std::optional<RecordInterning> records_;           // of rules_; last, so that it stops first
+  UnwrittenVector<std::uint32_t> rule_places_;       // of rules_, among voq's facts
+  // By the places of voq's facts; last, so that it stops first.
+  std::optional<RecordInterning> records_;
 };
 
 }  // namespace voq

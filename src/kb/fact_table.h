@@ -288,6 +288,11 @@ class FactTable {
   std::size_t places() const {
     return live_ == 0 ? 0 : static_cast<std::size_t>(last_live_ - first_live_ + 1);
   }
+  // The fact at the place, or null at a removed fact's place.
+  const Fact* at_place(std::size_t place) const {
+    const Slot& slot = slots_[static_cast<std::size_t>(first_live_ - base_) + place];
+    return slot.removed() ? nullptr : &slot.fact;
+  }
   // The same walk over the facts whose places are in [first, last), with
   // visit given each fact and its place, so that parts of a table can be
   // walked side by side.

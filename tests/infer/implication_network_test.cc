@@ -1,6 +1,7 @@
 // A network compiled from tables large enough to be walked in parts side by
 // side numbers its nodes, marks its terminal nodes and orders each node's
-// rules as one walk of the tables front to end would.
+// rules as one walk of the tables front to end would, each rule with its
+// interned record.
 #include "infer/implication_network.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST_F(LargeNetwork, NumbersAndOrdersAsOneWalkOfTheTable) {
     for (auto rule = first; rule != last; ++rule) {
       const auto& [kind, place_of_fact, certainty, premise1, premise2] = expected[rule - first];
       ASSERT_EQ(network.rule(rule).record->certainty, certainty) << texts[node].view();
+      EXPECT_TRUE(network.interned_of(rule) == *network.rule(rule).record);
       EXPECT_EQ(&network.kind_of(rule) - implication_kinds().data(), kind);
       EXPECT_EQ(network.premise_of(rule, 1), premise1);
       EXPECT_EQ(network.premise_of(rule, 2), premise2);
