@@ -43,8 +43,14 @@ bool warned_before(const SubjectEntry* left, const SubjectEntry* right) {
 
 // The plain console's own output is never written to: the batch console
 // keeps what is written itself, and its input is read without echo.
+// Room for an answer to each of the file's subjects is taken at once: a
+// large file's answers would otherwise be copied as the lists grow, into
+// fresh memory each time. Only the room used is ever written.
 BatchConsole::BatchConsole(const AnswersFile& answers, std::istream& input, std::ostream& dialogue)
-    : PlainConsole(input, dialogue, false), dialogue_(dialogue), cursors_(answers.answers) {}
+    : PlainConsole(input, dialogue, false), dialogue_(dialogue), cursors_(answers.answers) {
+  given_.reserve(answers.answers.size());
+  used_.reserve(answers.answers.size());
+}
 
 bool BatchConsole::was_asked(const AnswerSubject& subject) const {
   if (const AnswerCursor* cursor = cursors_.find(subject)) return cursor->was_asked();
