@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -121,10 +122,10 @@ void ImplicationNetwork::compile() {
   compiled_ = true;
   records_.emplace(kb_.voq.places(), [this](std::size_t place) { return chain_record_at(place); });
   const Walks walks{kb_.voq, parts_for(kb_.voq.places(), least_facts_per_part)};
-  const UnwrittenVector<RuleId> counts = find_first_places(walks);
+  const Array<RuleId> counts = find_first_places(walks);
   number_nodes(walks);
   number_other_terminals();
-  UnwrittenVector<RuleId> next = start_ranges(walks.parts, counts);
+  Array<RuleId> next = start_ranges(walks.parts, counts);
   place_rules(walks, next);
   note_terminals_and_answers();
 }
@@ -180,16 +181,14 @@ void ImplicationNetwork::fetch_numbers(const VoqRecord& fact) const {
 // place among the facts of a fact that names it, which fits as rule numbers
 // do; no_node, above every place, for the others. Returns the rules that
 // conclude each text.
-UnwrittenVector<ImplicationNetwork::RuleId> ImplicationNetwork::find_first_places(
+ImplicationNetwork::Array<ImplicationNetwork::RuleId> ImplicationNetwork::find_first_places(
     const Walks& walks) {
-  node_numbers_.resize(text_count());
-  UnwrittenVector<RuleId> counts(node_numbers_.size());
+  node_numbers_.assign(text_count(), no_node);
+  const std::size_t texts = node_numbers_.size();
+  Array<RuleId> counts = std::make_unique_for_overwrite<RuleId[]>(texts);
   in_parts(walks.parts, [&](std::size_t part) {
-    const std::size_t texts = counts.size();
-    const std::size_t first = part_start(texts, walks.parts, part);
-    const std::size_t last = part_start(texts, walks.parts, part + 1);
-    std::fill(node_numbers_.begin() + first, node_numbers_.begin() + last, no_node);
-    std::fill(counts.begin() + first, counts.begin() + last, 0);
+    RuleId* const first = counts.get() + part_start(texts, walks.parts, part);
+    std::fill(first, counts.get() + part_start(texts, walks.parts, part + 1), 0);
   });
   in_parts(walks.parts, [&](std::size_t part) {
     walks.each_applied(
@@ -246,11 +245,11 @@ void ImplicationNetwork::number_nodes(const Walks& walks) {
 // last rules end; gives the same firsts, which place_rules moves on. Each
 // part sums its nodes' counts, and then starts their ranges from the sums of
 // the parts before it.
-UnwrittenVector<ImplicationNetwork::RuleId> ImplicationNetwork::start_ranges(
-    std::size_t parts, const UnwrittenVector<RuleId>& counts) {
+ImplicationNetwork::Array<ImplicationNetwork::RuleId> ImplicationNetwork::start_ranges(
+    std::size_t parts, const Array<RuleId>& counts) {
   const std::size_t nodes = node_texts_.size();
   nodes_.resize(nodes + 1);
-  UnwrittenVector<RuleId> next(nodes + 1);
+  Array<RuleId> next = std::make_unique_for_overwrite<RuleId[]>(nodes + 1);
   std::vector<RuleId> starts(parts + 1, 0);
   const auto each_node = [&](std::size_t part, auto visit) {
     for (std::size_t node = part_start(nodes, parts, part);
@@ -266,24 +265,23 @@ UnwrittenVector<ImplicationNetwork::RuleId> ImplicationNetwork::start_ranges(
   in_parts(parts, [&](std::size_t part) {
     RuleId first = starts[part];
     each_node(part, [&](std::size_t node) {
-      nodes_[node] = node_from(first);
+      nodes_[node] = Node(first);
       next[node] = first;
       first += counts[node_texts_[node].id()];
     });
   });
-  nodes_.back() = node_from(starts.back());
-  next.back() = starts.back();
+  nodes_.back() = Node(starts.back());
+  next[nodes] = starts.back();
   return next;
 }
 
 // Fills rules_ and rule_kinds_, each part taking its rule's place at the
 // conclusion's next one; a node that then has more than one rule has them
 // put kind by kind and in table order.
-void ImplicationNetwork::place_rules(const Walks& walks, UnwrittenVector<RuleId>& next) {
+void ImplicationNetwork::place_rules(const Walks& walks, Array<RuleId>& next) {
   rules_.resize(nodes_.back().first_rule);
-  rule_kinds_.resize(rules_.size());
-  UnwrittenVector<std::uint32_t>& places = rule_places_;
-  places.resize(rules_.size());
+  rule_kinds_ = std::make_unique_for_overwrite<std::uint8_t[]>(rules_.size());
+  rule_places_ = std::make_unique_for_overwrite<std::uint32_t[]>(rules_.size());
   std::vector<std::vector<NodeId>> several(walks.parts);  // nodes given a second rule
   made_records_.resize(walks.parts);
   const auto numbered = [this](Text text) { return node_numbers_[text.id()]; };
@@ -295,15 +293,15 @@ void ImplicationNetwork::place_rules(const Walks& walks, UnwrittenVector<RuleId>
           const RuleId at = std::atomic_ref(next[nodes.conclusion]).fetch_add(1);
           if (at == nodes_[nodes.conclusion].first_rule + 1)
             several[part].push_back(nodes.conclusion);
-          rules_[at] = {chain_record(fact, kind, made_records_[part]),
-                        {nodes.premises[0], nodes.premises[1]}};
+          rules_[at] = Rule(chain_record(fact, kind, made_records_[part]), nodes.premises[0],
+                            nodes.premises[1]);
           rule_kinds_[at] = static_cast<std::uint8_t>(&kind - kinds_.data());
-          places[at] = place;
+          rule_places_[at] = place;
         },
         [this](const VoqRecord& fact) { fetch_numbers(fact); });
   });
   in_parts(walks.parts, [&](std::size_t part) {
-    for (const NodeId node : several[part]) order_rules(node, places);
+    for (const NodeId node : several[part]) order_rules(node);
   });
 }
 
@@ -311,15 +309,15 @@ void ImplicationNetwork::place_rules(const Walks& walks, UnwrittenVector<RuleId>
 // among the facts within a kind. Most nodes have a few, which are put in
 // order where they are, one at a time; a node with many goes through a
 // sort.
-void ImplicationNetwork::order_rules(NodeId node, UnwrittenVector<std::uint32_t>& places) {
+void ImplicationNetwork::order_rules(NodeId node) {
   constexpr RuleId most_put_one_at_a_time = 16;
   const RuleId first = nodes_[node].first_rule, last = nodes_[node + 1].first_rule;
   using Placed = std::tuple<std::uint8_t, std::uint32_t, Rule>;
   const auto placed = [&](RuleId rule) {
-    return Placed{rule_kinds_[rule], places[rule], rules_[rule]};
+    return Placed{rule_kinds_[rule], rule_places_[rule], rules_[rule]};
   };
   const auto put = [&](RuleId rule, const Placed& what) {
-    std::tie(rule_kinds_[rule], places[rule], rules_[rule]) = what;
+    std::tie(rule_kinds_[rule], rule_places_[rule], rules_[rule]) = what;
   };
   const auto before = [](const Placed& left, const Placed& right) {
     return std::pair(std::get<0>(left), std::get<1>(left)) <

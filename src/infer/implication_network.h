@@ -24,7 +24,6 @@
 #include "kb/fetch_ahead.h"
 #include "kb/implication_kinds.h"
 #include "kb/knowledge_base.h"
-#include "kb/unwritten_vector.h"
 #include "relnevl1/relational_expression.h"
 
 namespace voq {
@@ -37,8 +36,12 @@ class ImplicationNetwork {
   // An implication as the evaluator applies it: the record that goes on the
   // why chain and into infer_summary, which is the voq fact itself unless the
   // fact holds more than "dummy" where its kind has no second premise.
-  // Without initializers, so that the compilation writes each rule once.
+  // Made empty without a value, so that a vector of rules grows without
+  // writing them: the compilation writes each rule once, where it belongs.
   struct Rule {
+    Rule() {}  // NOLINT(modernize-use-equals-default): = default would zero them
+    Rule(const VoqRecord* rule_record, NodeId premise1, NodeId premise2)
+        : record(rule_record), premises{premise1, premise2} {}
     const VoqRecord* record;
     NodeId premises[2];  // the record's, read here without reaching the record
   };
@@ -151,20 +154,18 @@ class ImplicationNetwork {
 
   // What an evaluation reads of a node sits together, in 16 bytes: the
   // rules of node n are [nodes_[n].first_rule, nodes_[n + 1].first_rule).
-  // Without initializers, as Rule; Node{} is all zero and false.
+  // Made empty without a value, as a rule is.
   struct Node {
+    Node() {}  // NOLINT(modernize-use-equals-default): = default would zero them
+    // A node not answered, terminal or on the path whose rules start there.
+    explicit Node(RuleId first)
+        : answer(0), first_rule(first), answered(false), terminal(false), on_path(false) {}
     double answer;
     RuleId first_rule;
     bool answered;
     bool terminal;
     bool on_path;
   };
-  // A node not answered, terminal or on the path whose rules start there.
-  static Node node_from(RuleId first_rule) {
-    Node node{};
-    node.first_rule = first_rule;
-    return node;
-  }
 
   static constexpr NodeId no_node = ~NodeId{0};
 
@@ -172,7 +173,7 @@ class ImplicationNetwork {
   // for later nodes, which conclude nothing, as they come.
   Node& node_data(NodeId node) {
     if (std::size_t{node} + 1 >= nodes_.size())
-      nodes_.resize(std::size_t{node} + 2, node_from(static_cast<RuleId>(rules_.size())));
+      nodes_.resize(std::size_t{node} + 2, Node(static_cast<RuleId>(rules_.size())));
     return nodes_[node];
   }
   NodeId number(Text text);
@@ -192,11 +193,15 @@ class ImplicationNetwork {
   static NamedNodes named_nodes(const VoqRecord& fact, const ImplicationKind& kind, NodeOf node_of);
   static NamedTexts named_texts(const VoqRecord& fact, const ImplicationKind& kind);
   void fetch_numbers(const VoqRecord& fact) const;
-  UnwrittenVector<RuleId> find_first_places(const Walks& walks);
+  // Arrays made once, of a size known then, that the compilation's parts
+  // write before anything reads them.
+  template <class T>
+  using Array = std::unique_ptr<T[]>;
+  Array<RuleId> find_first_places(const Walks& walks);
   void number_nodes(const Walks& walks);
-  UnwrittenVector<RuleId> start_ranges(std::size_t parts, const UnwrittenVector<RuleId>& counts);
-  void place_rules(const Walks& walks, UnwrittenVector<RuleId>& next);
-  void order_rules(NodeId node, UnwrittenVector<std::uint32_t>& places);
+  Array<RuleId> start_ranges(std::size_t parts, const Array<RuleId>& counts);
+  void place_rules(const Walks& walks, Array<RuleId>& next);
+  void order_rules(NodeId node);
   void number_other_terminals();
   void note_terminals_and_answers();
   void mark_terminals();
@@ -207,19 +212,19 @@ class ImplicationNetwork {
   VoqRecord chain_record_at(std::size_t place) const;
 
   const KnowledgeBase& kb_;
-  UnwrittenVector<NodeId> node_numbers_;  // by text id; no_node for a text without one
-  std::vector<Text> node_texts_;          // by node
-  UnwrittenVector<Node> nodes_;
+  std::vector<NodeId> node_numbers_;  // by text id; no_node for a text without one
+  std::vector<Text> node_texts_;      // by node
+  std::vector<Node> nodes_;
   bool compiled_ = false;
   const std::span<const ImplicationKind> kinds_ = implication_kinds();
-  UnwrittenVector<Rule> rules_;               // node by node, kind by kind within a node
-  UnwrittenVector<std::uint8_t> rule_kinds_;  // the rows in kinds_ of rules_
+  std::vector<Rule> rules_;         // node by node, kind by kind within a node
+  Array<std::uint8_t> rule_kinds_;  // the rows in kinds_ of rules_
   // Made a walk's part at a time, in deques: the rules point into them.
   std::vector<std::deque<VoqRecord>> made_records_;
   // Of rules_, at the first formula; before the compiler, whose thread fills them.
   std::vector<std::unique_ptr<CompiledFormula>> formulas_;
   std::optional<FormulaCompiler> formula_compiler_;  // at the first formula
-  UnwrittenVector<std::uint32_t> rule_places_;       // of rules_, among voq's facts
+  Array<std::uint32_t> rule_places_;                 // of rules_, among voq's facts
   // By the places of voq's facts; last, so that it stops first.
   std::optional<RecordInterning> records_;
 };
