@@ -30,6 +30,14 @@ bool needs_dummies(const VoqRecord& fact, const ImplicationKind& kind) {
   return kind.premises == 1 && !has_dummy_second_premise(fact);
 }
 
+// The record a fact stands for on the why chain and in infer_summary where
+// needs_dummies says so.
+VoqRecord with_dummies(const VoqRecord& fact) {
+  VoqRecord record = fact;
+  record.polarity2 = record.premise2 = dummy;
+  return record;
+}
+
 }  // namespace
 
 std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNetwork::rules_of(
@@ -95,20 +103,14 @@ VoqRecord ImplicationNetwork::chain_record_at(std::size_t place) const {
   const VoqRecord* fact = kb_.voq.at_place(place);
   if (!fact) return {};
   const ImplicationKind* kind = applied_kind(fact->kind, fact->polarity2, fact->premise2);
-  if (!kind || !needs_dummies(*fact, *kind)) return *fact;
-  VoqRecord record = *fact;
-  record.polarity2 = record.premise2 = dummy;
-  return record;
+  return kind && needs_dummies(*fact, *kind) ? with_dummies(*fact) : *fact;
 }
 
 // Facts stay where they are while they are in their table.
 const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
                                                   const ImplicationKind& kind,
                                                   std::deque<VoqRecord>& made) {
-  if (!needs_dummies(fact, kind)) return &fact;
-  VoqRecord& record = made.emplace_back(fact);
-  record.polarity2 = record.premise2 = dummy;
-  return &record;
+  return needs_dummies(fact, kind) ? &made.emplace_back(with_dummies(fact)) : &fact;
 }
 
 // The applied facts are walked in parts side by side, in a few passes: the
@@ -134,9 +136,8 @@ void ImplicationNetwork::compile() {
 // and kind.
 template <class Visit, class Fetch>
 void ImplicationNetwork::Walks::each_applied(std::size_t part, Visit visit, Fetch fetch) const {
-  const std::size_t places = voq.places();
-  voq.each_in_place_between(
-      part_start(places, parts, part), part_start(places, parts, part + 1),
+  voq.each_in_place_of_part(
+      part, parts,
       [&visit](const VoqRecord& fact, std::size_t place) {
         if (const ImplicationKind* kind = applied_kind(fact.kind, fact.polarity2, fact.premise2))
           visit(fact, static_cast<std::uint32_t>(place), *kind);
@@ -234,10 +235,9 @@ void ImplicationNetwork::number_nodes(const Walks& walks) {
     each_first(part, [this, &node](Text text) { node_texts_[node++] = text; });
   });
   in_parts(walks.parts, [&](std::size_t part) {
-    const std::size_t nodes = node_texts_.size();
-    for (std::size_t node = part_start(nodes, walks.parts, part);
-         node < part_start(nodes, walks.parts, part + 1); ++node)
+    each_in_part(node_texts_.size(), walks.parts, part, [this](std::size_t node) {
       node_numbers_[node_texts_[node].id()] = static_cast<NodeId>(node);
+    });
   });
 }
 
@@ -251,20 +251,16 @@ ImplicationNetwork::Array<ImplicationNetwork::RuleId> ImplicationNetwork::start_
   nodes_.resize(nodes + 1);
   Array<RuleId> next = std::make_unique_for_overwrite<RuleId[]>(nodes + 1);
   std::vector<RuleId> starts(parts + 1, 0);
-  const auto each_node = [&](std::size_t part, auto visit) {
-    for (std::size_t node = part_start(nodes, parts, part);
-         node < part_start(nodes, parts, part + 1); ++node)
-      visit(node);
-  };
   in_parts(parts, [&](std::size_t part) {
     RuleId sum = 0;
-    each_node(part, [&](std::size_t node) { sum += counts[node_texts_[node].id()]; });
+    each_in_part(nodes, parts, part,
+                 [&](std::size_t node) { sum += counts[node_texts_[node].id()]; });
     starts[part + 1] = sum;
   });
   for (std::size_t part = 0; part < parts; ++part) starts[part + 1] += starts[part];
   in_parts(parts, [&](std::size_t part) {
     RuleId first = starts[part];
-    each_node(part, [&](std::size_t node) {
+    each_in_part(nodes, parts, part, [&](std::size_t node) {
       nodes_[node] = Node(first);
       next[node] = first;
       first += counts[node_texts_[node].id()];
@@ -363,12 +359,9 @@ void ImplicationNetwork::mark_terminals() {
 // parts side by side.
 template <class Visit>
 void ImplicationNetwork::each_terminal(std::size_t parts, Visit visit) const {
-  const FactTable<TerminalNode>& terminals = kb_.terminal_node;
-  const std::size_t places = terminals.places();
   in_parts(parts, [&](std::size_t part) {
-    terminals.each_in_place_between(
-        part_start(places, parts, part), part_start(places, parts, part + 1),
-        [&](const TerminalNode& terminal, std::size_t) { visit(part, terminal.text); },
+    kb_.terminal_node.each_in_place_of_part(
+        part, parts, [&](const TerminalNode& terminal, std::size_t) { visit(part, terminal.text); },
         [this](const TerminalNode& terminal) { prefetch_node_of(terminal.text); });
   });
 }

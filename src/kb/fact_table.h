@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "kb/fetch_ahead.h"
+#include "kb/in_parts.h"
 
 namespace voq {
 
@@ -314,6 +315,14 @@ class FactTable {
       if (fact_at != end) fetch((fact_at++)->fact);
       if (!at->removed()) visit(at->fact, place);
     }
+  }
+  // The same walk over the part of the places when they are split into
+  // parts of almost equal size (kb/in_parts.h).
+  template <class Visit, class Fetch>
+  void each_in_place_of_part(std::size_t part, std::size_t parts, Visit&& visit,
+                             Fetch&& fetch) const {
+    each_in_place_between(part_start(places(), parts, part), part_start(places(), parts, part + 1),
+                          std::forward<Visit>(visit), std::forward<Fetch>(fetch));
   }
   // Whether a fact with the key is in the table, at the cost of one lookup.
   bool has_key(std::string_view key) const { return positions_of(key) != nullptr; }

@@ -24,6 +24,13 @@ inline std::size_t part_start(std::size_t items, std::size_t parts, std::size_t 
   return items / parts * part + std::min(part, items % parts);
 }
 
+// Calls visit(item) for every item of the part, in order.
+template <class Visit>
+void each_in_part(std::size_t items, std::size_t parts, std::size_t part, Visit visit) {
+  const std::size_t last = part_start(items, parts, part + 1);
+  for (std::size_t item = part_start(items, parts, part); item < last; ++item) visit(item);
+}
+
 // Calls work(part) for every part in [0, parts), each on a thread of its
 // own but the first, which runs on the calling thread; a part whose thread
 // cannot be made runs on the calling thread too, after it. Returns when
@@ -47,7 +54,8 @@ void in_parts(std::size_t parts, const Work& work) {
     // The parts from started on run here.
   } catch (const std::bad_alloc&) {
   }
-  for (std::size_t part = 0; part < parts; part = part == 0 ? started : part + 1) run(part);
+  if (parts > 0) run(0);
+  for (std::size_t part = started; part < parts; ++part) run(part);
   for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
