@@ -60,12 +60,23 @@ std::optional<double> answer_certainty(KnowledgeBase& kb, Console& console,
   return std::nullopt;
 }
 
-// The prepared answer, written as if typed, else a line read.
+// The question and the prepared answer, written as if typed, else a line
+// read. A console that keeps prepared answers shows nobody a question that
+// it answers, so it is asked for its answer first and the question is
+// written only when it has none: a batch consultation answers many
+// thousands of questions that way.
 std::optional<std::string> answer_line(Console& console, ConditionAnswers* keeper, Text condition,
                                        const std::function<void()>& write_why_chain) {
-  if (!keeper) return read_answer(console, condition, write_why_chain);
-  return answer_or_read_line(console, keeper->prepared_condition_answer(condition),
-                             write_why_chain);
+  if (!keeper) {
+    show_question(console, keeper, condition);
+    return read_answer(console, condition, write_why_chain);
+  }
+  if (std::optional<std::string> prepared = keeper->prepared_condition_answer(condition)) {
+    console.write_text(*prepared);
+    return prepared;
+  }
+  show_question(console, keeper, condition);
+  return answer_or_read_line(console, std::nullopt, write_why_chain);
 }
 
 void show_why_or_continue(Console& console) {
@@ -89,7 +100,6 @@ double ask_condition(KnowledgeBase& kb, Console& console, Text condition,
 double ask_condition(KnowledgeBase& kb, Console& console, ConditionAnswers* keeper, Text condition,
                      const std::function<void()>& write_why_chain) {
   for (;;) {
-    show_question(console, keeper, condition);
     const auto answer = answer_line(console, keeper, condition, write_why_chain);
     if (!answer) continue;
     const auto certainty = answer_certainty(kb, console, *answer, write_why_chain);

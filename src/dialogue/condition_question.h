@@ -19,7 +19,9 @@ namespace voq {
 // finding the Text of the condition's characters again, and reading them at
 // all while no one is shown them. Each call writes, answers and records
 // exactly as the console's write_text, prepared_answer and record_answer of
-// the condition's characters would.
+// the condition's characters would. Its prepared answer is asked for before
+// the question is written, which is written only when there is none: what
+// was written before a prepared answer is shown to nobody.
 class ConditionAnswers {
  public:
   virtual void write_condition(Text condition) = 0;

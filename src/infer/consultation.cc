@@ -95,6 +95,8 @@ class HypothesesAhead {
     hypotheses_.reserve(kb.hypothesis_node.size());
     for (const HypothesisNode& fact : kb.hypothesis_node.each()) hypotheses_.push_back(fact.text);
   }
+  // The hypotheses in table order: the run does not change them.
+  const std::vector<Text>& hypotheses() const { return hypotheses_; }
   // Before the evaluation of the hypothesis of that place in the table.
   void fetch(const ImplicationNetwork& network, NodeEvaluator& evaluator, std::size_t place) const {
     if (place + 8 < hypotheses_.size()) network.prefetch_node_of(hypotheses_[place + 8]);
@@ -120,10 +122,9 @@ void evaluate_hypotheses(KnowledgeBase& kb, Console& console, ImplicationNetwork
                          EvaluationObserver* observer) {
   NodeEvaluator evaluator(kb, console, network, observer);
   const HypothesesAhead ahead(kb);
-  std::size_t place = 0;
-  for (const HypothesisNode& fact : kb.hypothesis_node.each()) {
-    const Text hypothesis = fact.text;
-    ahead.fetch(network, evaluator, place++);
+  for (std::size_t place = 0; place < ahead.hypotheses().size(); ++place) {
+    const Text hypothesis = ahead.hypotheses()[place];
+    ahead.fetch(network, evaluator, place);
     if (const auto certainty = evaluator.evaluate(hypothesis))
       kb.danswer.add_end(Danswer{hypothesis, *certainty});
   }

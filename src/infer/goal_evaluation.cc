@@ -111,13 +111,21 @@ class NodeEvaluator::Evaluation {
   //     the terminal answer, when the node is a terminal node;
   //     the combination of the contributions;
   // with its calls kept on path_: each node there waits for the certainty of
-  // the premise above it.
+  // the premise above it. A premise that concludes nothing needs no place
+  // there (leaf_certainty).
   std::optional<double> evaluate(Text goal) {
     clear_stopped_evaluation();
-    enter(network_.node_of(goal));
+    const NodeId node = network_.node_of(goal);
+    enter(node, network_.rules_of(node));
     for (;;) {
       if (const NodeId premise = resume(path_.back()); premise != no_node) {
-        enter(premise);  // the call
+        if (const auto rules = network_.rules_of(premise);
+            observer_ || rules.first != rules.second) {
+          enter(premise, rules);  // the call
+        } else {
+          const std::optional<double> certainty = leaf_certainty(premise);
+          take_premise(path_.back(), certainty.has_value(), certainty.value_or(0.0));
+        }
       } else {
         double certainty = 0;
         const bool known = leave(certainty);  // its return
@@ -263,15 +271,29 @@ class NodeEvaluator::Evaluation {
   // One terminal contribution however many facts carry the text.
   void add_terminal_answer(NodeEvaluation& evaluation) {
     if (!network_.is_terminal(evaluation.node)) return;
-    std::optional<double> answer = network_.answer_of(evaluation.node);
     bool asked = false;
-    if (!answer) {
-      answer = ask(network_.node_text(evaluation.node));
-      network_.keep_answer(evaluation.node, *answer);
-      asked = true;
-    }
-    contributions_.push_back(*answer);
-    if (observer_) observer_->terminal_answer(*answer, asked);
+    const double answer = terminal_answer(evaluation.node, asked);
+    contributions_.push_back(answer);
+    if (observer_) observer_->terminal_answer(answer, asked);
+  }
+
+  // The terminal node's answer, asked now if it has none yet.
+  double terminal_answer(NodeId node, bool& asked) {
+    if (const std::optional<double> answer = network_.answer_of(node)) return *answer;
+    const double answer = ask(network_.node_text(node));
+    network_.keep_answer(node, answer);
+    asked = true;
+    return answer;
+  }
+
+  // A node that concludes nothing is evaluated where it is needed, without a
+  // place on the path, as nothing it needs can need it: its certainty is
+  // its terminal answer, which a single contribution leaves as it is, or
+  // none. Most nodes of a large rule set are such conditions.
+  std::optional<double> leaf_certainty(NodeId node) {
+    if (!network_.is_terminal(node)) return std::nullopt;
+    bool asked = false;
+    return terminal_answer(node, asked);
   }
 
   // The question, with the why chain written before the console may show it
@@ -311,7 +333,7 @@ class NodeEvaluator::Evaluation {
     }
   }
 
-  void enter(NodeId node) {
+  void enter(NodeId node, std::pair<RuleId, RuleId> rules) {
     bool& on_path = network_.on_path(node);
     if (on_path) throw ConsultationStopped(circular_message(node));
     on_path = true;
@@ -319,7 +341,7 @@ class NodeEvaluator::Evaluation {
     evaluation.node = node;
     evaluation.contributions_start = contributions_.size();
     if (observer_) observer_->node_started(network_.text_of(node));
-    std::tie(evaluation.next, evaluation.last) = network_.rules_of(node);
+    std::tie(evaluation.next, evaluation.last) = rules;
     network_.prefetch_premises(evaluation.next, evaluation.last);
   }
 

@@ -40,13 +40,6 @@ VoqRecord with_dummies(const VoqRecord& fact) {
 
 }  // namespace
 
-std::pair<ImplicationNetwork::RuleId, ImplicationNetwork::RuleId> ImplicationNetwork::rules_of(
-    NodeId node) {
-  compile();
-  node_data(node);  // and the one after it
-  return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
-}
-
 ImplicationNetwork::NodeId ImplicationNetwork::number(Text text) {
   if (text.id() >= node_numbers_.size())
     node_numbers_.resize(std::max<std::size_t>(text.id() + 1, text_count()), no_node);
@@ -119,8 +112,7 @@ const VoqRecord* ImplicationNetwork::chain_record(const VoqRecord& fact,
 // than one are put kind by kind and in table order within a kind. Their
 // records are interned on other threads from the start, by the places of
 // their facts.
-void ImplicationNetwork::compile() {
-  if (compiled_) return;
+void ImplicationNetwork::compile_now() {
   compiled_ = true;
   records_.emplace(kb_.voq.places(), [this](std::size_t place) { return chain_record_at(place); });
   const Walks walks{kb_.voq, parts_for(kb_.voq.places(), least_facts_per_part)};

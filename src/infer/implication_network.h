@@ -54,7 +54,9 @@ class ImplicationNetwork {
 
   // Compiles the network now, if it is not yet, instead of at the first
   // question about a node.
-  void compile();
+  void compile() {
+    if (!compiled_) compile_now();
+  }
 
   // The node of the text, numbered now if it has no number yet.
   NodeId node_of(Text text) {
@@ -78,7 +80,11 @@ class ImplicationNetwork {
   // rule numbers: kind by kind in the order of implication_kinds(), front to
   // end of voq within a kind. That order decides which question the user sees
   // first and the order in which contributions are combined.
-  std::pair<RuleId, RuleId> rules_of(NodeId node);
+  std::pair<RuleId, RuleId> rules_of(NodeId node) {
+    compile();
+    node_data(node);  // and the one after it
+    return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
+  }
   bool compiled() const { return compiled_; }
   const Rule& rule(RuleId rule) const { return rules_[rule]; }
   const ImplicationKind& kind_of(RuleId rule) const { return kinds_[rule_kinds_[rule]]; }
@@ -177,6 +183,7 @@ class ImplicationNetwork {
     return nodes_[node];
   }
   NodeId number(Text text);
+  void compile_now();
 
   // The applied facts of voq in parts of their places, walked side by side.
   struct Walks {
