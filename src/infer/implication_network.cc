@@ -47,6 +47,10 @@ ImplicationNetwork::NodeId ImplicationNetwork::number(Text text) {
   if (node == no_node) {
     node = static_cast<NodeId>(node_texts_.size());
     node_texts_.push_back(text);
+    if (!nodes_.empty()) {
+      const Node end = nodes_.back();  // where the rules end, and now the new node's
+      nodes_.push_back(end);
+    }
   }
   return node;
 }
@@ -365,7 +369,7 @@ void ImplicationNetwork::note_terminals_and_answers() {
   // Front to end is newest first: the first fact of a condition is its answer.
   for (const Evidence& answer : kb_.evidence.each())
     if (const NodeId node = known_node_of(answer.condition); node != no_node)
-      if (!node_data(node).answered) keep_answer(node, answer.certainty);
+      if (!nodes_[node].answered) keep_answer(node, answer.certainty);
 }
 
 }  // namespace voq

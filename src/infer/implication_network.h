@@ -58,7 +58,9 @@ class ImplicationNetwork {
     if (!compiled_) compile_now();
   }
 
-  // The node of the text, numbered now if it has no number yet.
+  // The node of the text, numbered now if it has no number yet. Every node
+  // comes from here, after the compilation, so the calls that take a node
+  // find it compiled.
   NodeId node_of(Text text) {
     compile();
     return number(text);
@@ -80,9 +82,7 @@ class ImplicationNetwork {
   // rule numbers: kind by kind in the order of implication_kinds(), front to
   // end of voq within a kind. That order decides which question the user sees
   // first and the order in which contributions are combined.
-  std::pair<RuleId, RuleId> rules_of(NodeId node) {
-    compile();
-    node_data(node);  // and the one after it
+  std::pair<RuleId, RuleId> rules_of(NodeId node) const {
     return {nodes_[node].first_rule, nodes_[node + 1].first_rule};
   }
   bool compiled() const { return compiled_; }
@@ -96,10 +96,7 @@ class ImplicationNetwork {
   void prefetch_premises(RuleId first, RuleId last) const {
     for (RuleId rule = first; rule != last; ++rule)
       for (const NodeId premise : rules_[rule].premises)
-        if (std::size_t{premise} + 1 < nodes_.size()) {
-          fetch_ahead(&nodes_[premise]);
-          fetch_ahead(&nodes_[premise + 1]);  // where its rules end
-        }
+        fetch_ahead(&nodes_[premise]), fetch_ahead(&nodes_[premise + 1]);  // where its rules end
   }
 
   // Asks the processor to fetch ahead what evaluating the node will read
@@ -124,28 +121,21 @@ class ImplicationNetwork {
   // as it is, for a caller about to end the process without freeing it.
   void stop_work();
 
-  bool is_terminal(NodeId node) {
-    compile();
-    return node_data(node).terminal;
-  }
+  bool is_terminal(NodeId node) const { return nodes_[node].terminal; }
   // Whether the node is on the path of the evaluation under way, which marks
   // it while the node waits for its premises.
-  bool& on_path(NodeId node) {
-    compile();
-    return node_data(node).on_path;
-  }
+  bool& on_path(NodeId node) { return nodes_[node].on_path; }
 
   // The answer the node's evidence holds: the newest evidence fact's at the
   // compilation, or the one given since and kept here. Evidence of a node is
   // only ever added when it has none, and only by a question the evaluation
   // asks, which keeps its answer here.
-  std::optional<double> answer_of(NodeId node) {
-    compile();
-    const Node& data = node_data(node);
+  std::optional<double> answer_of(NodeId node) const {
+    const Node& data = nodes_[node];
     return data.answered ? std::optional<double>(data.answer) : std::nullopt;
   }
   void keep_answer(NodeId node, double answer) {
-    Node& data = node_data(node);
+    Node& data = nodes_[node];
     data.answer = answer;
     data.answered = true;
   }
@@ -175,13 +165,8 @@ class ImplicationNetwork {
 
   static constexpr NodeId no_node = ~NodeId{0};
 
-  // Made at the compilation for every node numbered then and one more, and
-  // for later nodes, which conclude nothing, as they come.
-  Node& node_data(NodeId node) {
-    if (std::size_t{node} + 1 >= nodes_.size())
-      nodes_.resize(std::size_t{node} + 2, Node(static_cast<RuleId>(rules_.size())));
-    return nodes_[node];
-  }
+  // Gives the text a node if it has none: after the compilation, one that
+  // concludes nothing, made at once.
   NodeId number(Text text);
   void compile_now();
 

@@ -116,5 +116,30 @@ TEST_F(LargeNetwork, NumbersAndOrdersAsOneWalkOfTheTable) {
   }
 }
 
+// A text first asked about after the compilation gets a node that concludes
+// nothing, is no terminal node and has no answer, and the rules of the nodes
+// before it stay where they were.
+class SmallNetwork : public testing::Test, protected RuleSetFacts {};
+
+TEST_F(SmallNetwork, ANodeNumberedAfterTheCompilationConcludesNothing) {
+  terminal("t");
+  simple("a", "t", 0.5);
+  simple("a", "b", 0.5);
+  ImplicationNetwork network(kb);
+  const auto a = network.node_of("a");
+  const auto before = network.rules_of(a);
+  for (const char* text : {"later", "later still"}) {
+    const auto node = network.node_of(text);
+    const auto [first, last] = network.rules_of(node);
+    EXPECT_EQ(first, last) << text;
+    EXPECT_FALSE(network.is_terminal(node)) << text;
+    EXPECT_EQ(network.answer_of(node), std::nullopt) << text;
+    EXPECT_FALSE(network.on_path(node)) << text;
+  }
+  EXPECT_EQ(network.rules_of(a), before);
+  EXPECT_EQ(before.second - before.first, 2u);
+  EXPECT_TRUE(network.is_terminal(network.node_of("t")));
+}
+
 }  // namespace
 }  // namespace voq
