@@ -116,6 +116,7 @@ class NodeEvaluator::Evaluation {
   std::optional<double> evaluate(Text goal) {
     clear_stopped_evaluation();
     const NodeId node = network_.node_of(goal);
+    take_room_for_path();
     enter(node, network_.rules_of(node));
     for (;;) {
       if (const NodeId premise = resume(path_.back()); premise != no_node) {
@@ -159,6 +160,17 @@ class NodeEvaluator::Evaluation {
     contributions_.clear();
     chain_.clear();
     written_ = 0;
+  }
+
+  // No node is on the path twice, so the path and the why chain take at most
+  // room for every node that concludes something, and one more. Taken at
+  // once, the room is never copied as a deep chain of rules fills it, and
+  // what the path does not reach is never touched.
+  void take_room_for_path() {
+    const std::size_t most = network_.nodes() + 1;
+    if (path_.capacity() >= most) return;
+    path_.reserve(most);
+    chain_.reserve(most);
   }
 
   // Goes on with the node's evaluation up to its next call, the premise whose

@@ -76,6 +76,8 @@ class ImplicationNetwork {
     if (text.id() < node_numbers_.size()) fetch_ahead(&node_numbers_[text.id()]);
   }
   Text node_text(NodeId node) const { return node_texts_[node]; }
+  // The nodes numbered so far.
+  std::size_t nodes() const { return node_texts_.size(); }
   std::string_view text_of(NodeId node) const { return node_text(node).view(); }
 
   // The implications that conclude the node as the range [first, last) of
