@@ -162,12 +162,12 @@ class NodeEvaluator::Evaluation {
     written_ = 0;
   }
 
-  // No node is on the path twice, so the path and the why chain take at most
-  // room for every node that concludes something, and one more. Taken at
-  // once, the room is never copied as a deep chain of rules fills it, and
-  // what the path does not reach is never touched.
+  // No node is on the path twice, and each there applies one implication at
+  // most, so neither the path nor the why chain ever holds more than the
+  // network has nodes. Taken at once, their room is never copied as a deep
+  // chain of rules fills it, and what they do not reach is never touched.
   void take_room_for_path() {
-    const std::size_t most = network_.nodes() + 1;
+    const std::size_t most = network_.nodes();
     if (path_.capacity() >= most) return;
     path_.reserve(most);
     chain_.reserve(most);

@@ -97,8 +97,10 @@ class ImplicationNetwork {
   // overlap instead of following one another.
   void prefetch_premises(RuleId first, RuleId last) const {
     for (RuleId rule = first; rule != last; ++rule)
-      for (const NodeId premise : rules_[rule].premises)
-        fetch_ahead(&nodes_[premise]), fetch_ahead(&nodes_[premise + 1]);  // where its rules end
+      for (const NodeId premise : rules_[rule].premises) {
+        fetch_ahead(&nodes_[premise]);
+        fetch_ahead(&nodes_[premise + 1]);  // where its rules end
+      }
   }
 
   // Asks the processor to fetch ahead what evaluating the node will read
