@@ -333,10 +333,8 @@ void ImplicationNetwork::order_rules(NodeId node) {
 // Each terminal node's text that voq does not name gets a number after the
 // nodes voq names, in table order: the parts side by side find them.
 void ImplicationNetwork::number_other_terminals() {
-  const FactTable<TerminalNode>& terminals = kb_.terminal_node;
-  const std::size_t parts = parts_for(terminals.places(), least_facts_per_part);
-  std::vector<std::vector<Text>> unnamed(parts);
-  each_terminal(parts, [&](std::size_t part, Text text) {
+  std::vector<std::vector<Text>> unnamed(terminal_parts());
+  each_terminal([&](std::size_t part, Text text) {
     if (known_node_of(text) == no_node) unnamed[part].push_back(text);
   });
   for (const std::vector<Text>& texts : unnamed)
@@ -345,16 +343,20 @@ void ImplicationNetwork::number_other_terminals() {
 
 // Every terminal node has its number by now.
 void ImplicationNetwork::mark_terminals() {
-  const std::size_t parts = parts_for(kb_.terminal_node.places(), least_facts_per_part);
-  each_terminal(parts, [this](std::size_t, Text text) {
+  each_terminal([this](std::size_t, Text text) {
     std::atomic_ref(nodes_[known_node_of(text)].terminal).store(true, std::memory_order_relaxed);
   });
 }
 
+std::size_t ImplicationNetwork::terminal_parts() const {
+  return parts_for(kb_.terminal_node.places(), least_facts_per_part);
+}
+
 // Calls visit with the part and the text of each terminal node fact, in
-// parts side by side.
+// the terminal_parts() side by side.
 template <class Visit>
-void ImplicationNetwork::each_terminal(std::size_t parts, Visit visit) const {
+void ImplicationNetwork::each_terminal(Visit visit) const {
+  const std::size_t parts = terminal_parts();
   in_parts(parts, [&](std::size_t part) {
     kb_.terminal_node.each_in_place_of_part(
         part, parts, [&](const TerminalNode& terminal, std::size_t) { visit(part, terminal.text); },

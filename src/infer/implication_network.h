@@ -201,8 +201,9 @@ class ImplicationNetwork {
   void number_other_terminals();
   void note_terminals_and_answers();
   void mark_terminals();
+  std::size_t terminal_parts() const;
   template <class Visit>
-  void each_terminal(std::size_t parts, Visit visit) const;
+  void each_terminal(Visit visit) const;
   static const VoqRecord* chain_record(const VoqRecord& fact, const ImplicationKind& kind,
                                        std::deque<VoqRecord>& made);
   VoqRecord chain_record_at(std::size_t place) const;

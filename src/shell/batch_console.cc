@@ -233,22 +233,11 @@ void write_unasked_warnings(std::ostream& out, const UnaskedSubjects& unasked,
   line_start += "warning: ";
   append_cp437_as_utf8(line_start, file_name);
   line_start += ", line ";
-  constexpr std::size_t part_size = std::size_t{1} << 13, parts_ahead = 4;
-  std::size_t next = 0;
-  use_in_order_beside(
-      parts_ahead, [&] { return next < unasked.size(); },
-      [&] {
-        const std::size_t first = std::exchange(next, std::min(next + part_size, unasked.size()));
-        return [&unasked, &line_start, first, last = next] {
-          std::string text;
-          append_warnings(text, unasked, first, last, line_start);
-          return text;
-        };
-      },
-      [&out](const std::string& text) {
-        out << text;
-        return true;
-      });
+  write_in_parts_beside(out, unasked.size(), [&](std::size_t first, std::size_t last) {
+    std::string text;
+    append_warnings(text, unasked, first, last, line_start);
+    return text;
+  });
 }
 
 std::string unasked_warnings(const AnswersFile& answers, const BatchConsole& console,

@@ -281,29 +281,17 @@ std::vector<ResultLine> results_of(const KnowledgeBase& kb) {
 // The result lines in UTF-8, made a part at a time beside their writing: a
 // large rule set has hundreds of thousands of hypotheses.
 void write_results(std::ostream& out, const KnowledgeBase& kb) {
-  constexpr std::size_t part_size = std::size_t{1} << 13, parts_ahead = 4;
   const FactTable<Danswer>& results = kb.danswer;
-  const std::size_t places = results.places();
-  std::size_t next = 0;
-  use_in_order_beside(
-      parts_ahead, [&] { return next < places; },
-      [&] {
-        const std::size_t first = std::exchange(next, std::min(next + part_size, places));
-        return [&results, first, last = next] {
-          std::string text;
-          results.each_in_place_between(
-              first, last,
-              [&text](const Danswer& answer, std::size_t) {
-                append_result_line(text, answer.hypothesis, answer.certainty);
-              },
-              [](const Danswer&) {});
-          return cp437_to_utf8(text);
-        };
-      },
-      [&out](const std::string& text) {
-        out << text;
-        return true;
-      });
+  write_in_parts_beside(out, results.places(), [&results](std::size_t first, std::size_t last) {
+    std::string text;
+    results.each_in_place_between(
+        first, last,
+        [&text](const Danswer& answer, std::size_t) {
+          append_result_line(text, answer.hypothesis, answer.certainty);
+        },
+        [](const Danswer&) {});
+    return cp437_to_utf8(text);
+  });
 }
 
 // One hypothesis at a time: the explanation of a large consultation is far
@@ -358,10 +346,6 @@ class LeftToExit {
   Outcome& outcome_;
   InputsReading& reading_;
 };
-
-}  // namespace
-
-namespace {
 
 // The network is compiled while the answers are got ready beside it, as the
 // evaluation of the first hypothesis would do one after the other. Without

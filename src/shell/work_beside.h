@@ -2,9 +2,12 @@
 // where its result is first asked for. Either way the result comes through
 // the future, exceptions included.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <future>
+#include <ostream>
+#include <string>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -44,6 +47,26 @@ void use_in_order_beside(std::size_t ahead, More more, Take take, Use use) {
     if (more()) start();
     if (!use(std::move(result))) return;
   }
+}
+
+// The texts of items [0, count) written to out in order, a part of them at
+// a time: text_of(first, last) makes the text of items [first, last) beside
+// the writing, on several threads at once, for output of hundreds of
+// thousands of lines.
+template <class TextOf>
+void write_in_parts_beside(std::ostream& out, std::size_t count, const TextOf& text_of) {
+  constexpr std::size_t part_size = std::size_t{1} << 13, parts_ahead = 4;
+  std::size_t next = 0;
+  use_in_order_beside(
+      parts_ahead, [&] { return next < count; },
+      [&] {
+        const std::size_t first = std::exchange(next, std::min(next + part_size, count));
+        return [&text_of, first, last = next]() -> std::string { return text_of(first, last); };
+      },
+      [&out](const std::string& text) {
+        out << text;
+        return true;
+      });
 }
 
 }  // namespace voq
